@@ -1,0 +1,67 @@
+# The plug-in: JUCE's shared-code target "TavikSynth" is a static library holding all of
+# our code and the JUCE modules; the VST3 bundle and the tests both link it.
+juce_add_plugin(TavikSynth
+    PRODUCT_NAME "Tavik Synth"
+    COMPANY_NAME "Korvane"
+    BUNDLE_ID "com.korvane.TavikSynth"
+    VERSION 1.0.4
+    PLUGIN_MANUFACTURER_CODE Korv
+    PLUGIN_CODE Sy73
+    FORMATS VST3
+    IS_SYNTH TRUE
+    NEEDS_MIDI_INPUT TRUE
+    NEEDS_MIDI_OUTPUT FALSE
+    IS_MIDI_EFFECT FALSE
+    EDITOR_WANTS_KEYBOARD_FOCUS FALSE
+    VST3_CATEGORIES Instrument Synth
+    COPY_PLUGIN_AFTER_BUILD FALSE)
+
+juce_generate_juce_header(TavikSynth)
+
+file(GLOB_RECURSE TAVIK_SOURCES CONFIGURE_DEPENDS
+    ${CMAKE_SOURCE_DIR}/shell/*.cpp
+    ${CMAKE_SOURCE_DIR}/synth/*.cpp
+    ${CMAKE_SOURCE_DIR}/ui/*.cpp
+    ${CMAKE_SOURCE_DIR}/net/*.cpp)
+list(SORT TAVIK_SOURCES)
+target_sources(TavikSynth PRIVATE ${TAVIK_SOURCES})
+
+target_include_directories(TavikSynth PUBLIC ${CMAKE_SOURCE_DIR})
+
+target_compile_definitions(TavikSynth
+    PUBLIC
+        JUCE_WEB_BROWSER=0
+        JUCE_USE_CURL=0
+        JUCE_VST3_CAN_REPLACE_VST2=0
+        JUCE_DISPLAY_SPLASH_SCREEN=0
+        JUCE_MODAL_LOOPS_PERMITTED=1
+        JUCE_SILENCE_XCODE_15_LINKER_WARNING=1
+        "JucePlugin_PreferredChannelConfigurations={0,2}")
+
+target_link_libraries(TavikSynth
+    PRIVATE
+        juce::juce_audio_utils
+        juce::juce_audio_processors
+        juce::juce_audio_formats
+        juce::juce_dsp
+        juce::juce_gui_extra
+        juce::juce_opengl
+        juce::juce_cryptography
+        PkgConfig::CODECS
+    PUBLIC
+        juce::juce_recommended_config_flags
+
+# Own sources may warn loudly; JUCE's own files are kept free of -Werror (GCC 12 warns inside JUCE).
+set_source_files_properties(${TAVIK_SOURCES} PROPERTIES COMPILE_OPTIONS "-Wall;-Wextra;-Wno-unused-parameter")
+
+get_target_property(TAVIK_VST3_ARTEFACT TavikSynth_VST3 JUCE_PLUGIN_ARTEFACT_FILE)
+
+# Links a test, benchmark or tool executable against the shared code. JUCE modules are
+# interface libraries that add their sources to whoever links them, so consumers take
+# only the shared-code library plus its include paths and definitions: JUCE is compiled once.
+function(tavik_link_shared_code target)
+    target_link_libraries(${target} PRIVATE TavikSynth)
+    target_include_directories(${target} PRIVATE $<TARGET_PROPERTY:TavikSynth,INCLUDE_DIRECTORIES>)
+    target_compile_definitions(${target} PRIVATE $<TARGET_PROPERTY:TavikSynth,COMPILE_DEFINITIONS>)
+    target_compile_options(${target} PRIVATE $<TARGET_PROPERTY:TavikSynth,COMPILE_OPTIONS>)
+endfunction()

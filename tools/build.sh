@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Configures and builds one flavour of the project.
+#   tools/build.sh release   -> build/release  (Release)
+#   tools/build.sh asan      -> build/asan     (Debug, AddressSanitizer + UndefinedBehaviorSanitizer)
+#   tools/build.sh tsan      -> build/tsan     (RelWithDebInfo, ThreadSanitizer)
+# Extra arguments are passed to `cmake --build` (for example a target list: --target tavik_tests).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+flavour=${1:-release}
+shift || true
+export CCACHE_SLOPPINESS=time_macros,include_file_mtime,include_file_ctime
+export CCACHE_BASEDIR="$PWD"
+export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-20G}
+case "$flavour" in
+    release) args=(-DCMAKE_BUILD_TYPE=Release -DTAVIK_SANITIZER=) ;;
+    asan)    args=(-DCMAKE_BUILD_TYPE=Debug -DTAVIK_SANITIZER=address) ;;
+    tsan)    args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVIK_SANITIZER=thread) ;;
+    *) echo "unknown flavour: $flavour" >&2; exit 2 ;;
+esac
+jobs=${TAVIK_JOBS:-$(nproc)}
+cmake -S . -B "build/$flavour" -G Ninja "${args[@]}" >/dev/null
+cmake --build "build/$flavour" --parallel "$jobs" "$@"

@@ -1,0 +1,43 @@
+# The one embedded resource table (JUCE BinaryData, namespace BinaryData).
+#
+# Hand-made resources live in resources/ (SVG images, XML lists). Generated resources
+# (wave tables, factory presets) are registered by their generator's CMakeLists with
+#   tavik_add_generated_resources(<generator target> <file> ...)
+# in the order the table must list them. The table lists the hand-made files first,
+# then the generated groups in the order their generators were added.
+
+function(tavik_add_generated_resources generator_target)
+    set_property(GLOBAL APPEND PROPERTY TAVIK_RESOURCE_FILES ${ARGN})
+    set_property(GLOBAL APPEND PROPERTY TAVIK_RESOURCE_GENERATORS ${generator_target})
+    set_source_files_properties(${ARGN} DIRECTORY ${CMAKE_SOURCE_DIR} PROPERTIES GENERATED TRUE)
+endfunction()
+
+# Called once from the top-level list, after every tool folder has registered its files.
+function(tavik_add_resource_table)
+    file(GLOB static_resources CONFIGURE_DEPENDS
+        ${CMAKE_SOURCE_DIR}/resources/*.svg
+        ${CMAKE_SOURCE_DIR}/resources/*.xml
+        ${CMAKE_SOURCE_DIR}/resources/*.ttf
+        ${CMAKE_SOURCE_DIR}/resources/*.otf)
+    list(SORT static_resources)
+    get_property(generated GLOBAL PROPERTY TAVIK_RESOURCE_FILES)
+    get_property(generators GLOBAL PROPERTY TAVIK_RESOURCE_GENERATORS)
+    set(all_resources ${static_resources} ${generated})
+    if(NOT all_resources)
+        return()
+    endif()
+    juce_add_binary_data(TavikResources
+        NAMESPACE BinaryData
+        HEADER_NAME BinaryData.h
+        SOURCES ${all_resources})
+    if(generators)
+        list(REMOVE_DUPLICATES generators)
+        add_dependencies(TavikResources ${generators})
+    endif()
+    target_link_libraries(TavikSynth PRIVATE TavikResources)
+    foreach(consumer tavik_tests tavik_bench)
+        if(TARGET ${consumer})
+            target_link_libraries(${consumer} PRIVATE TavikResources)
+        endif()
+    endforeach()
+endfunction()

@@ -49,7 +49,7 @@ target_link_libraries(TavikSynth
         juce::juce_cryptography
         PkgConfig::CODECS
     PUBLIC
-        juce::juce_recommended_config_flags
+        juce::juce_recommended_config_flags)
 
 # Own sources may warn loudly; JUCE's own files are kept free of -Werror (GCC 12 warns inside JUCE).
 set_source_files_properties(${TAVIK_SOURCES} PROPERTIES COMPILE_OPTIONS "-Wall;-Wextra;-Wno-unused-parameter")

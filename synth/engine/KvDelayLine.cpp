@@ -1,0 +1,87 @@
+#include "synth/engine/KvDelayLine.h"
+
+#include <algorithm>
+#include <cmath>
+
+KvDelayLine::KvDelayLine()
+{
+    std::fill (std::begin (buffer), std::end (buffer), 0.0f);
+    delaySmoothed.setCurrentAndTargetValue (200.0f);
+    mixSmoothed.setCurrentAndTargetValue (0.5f);
+    onGain.setCurrentAndTargetValue (1.0f);
+    delaySmoothed.reset (4410);
+}
+
+void KvDelayLine::prepare (double newSampleRate) noexcept
+{
+    sampleRate = (float) newSampleRate;
+    delaySmoothed.reset ((int) std::floor (0.1 * newSampleRate));
+    mixSmoothed.reset ((int) std::floor (0.1 * newSampleRate));
+    onGain.reset ((int) std::floor (0.3 * newSampleRate));
+    std::fill (std::begin (buffer), std::end (buffer), 0.0f);
+    writeIndex = 0;
+    readIndex = 0;
+}
+
+void KvDelayLine::setParameters (const Parameters& p) noexcept
+{
+    const auto time = std::isfinite (p.delayTime) ? p.delayTime : delayTime;
+    delaySmoothed.setTargetValue (time);
+    mixSmoothed.setTargetValue (p.mix);
+    delayTime = time;
+    feedback = p.feedback;
+    mix = p.mix;
+    active = p.active;
+}
+
+void KvDelayLine::setOn (bool on) noexcept
+{
+    onGain.setTargetValue (on ? 1.0f : 0.0f);
+    if (on)
+        running = true;
+}
+
+float KvDelayLine::processSample (float x) noexcept
+{
+    auto t = delaySmoothed.getNextValue();
+    if (std::isfinite (t))
+        lastDelayMs = t;
+    else
+        t = lastDelayMs;
+
+    const auto s = std::min (std::abs (t / 1000.0f * sampleRate), (float) bufferSize);
+    const auto e = (int) s;
+    const auto r = s - (float) e;
+
+    readIndex = writeIndex - e;
+    if (readIndex < 0)
+        readIndex += bufferSize;
+
+    const auto previous = readIndex == 0 ? bufferSize - 1 : readIndex - 1;
+    const auto delayed = r * buffer[previous] + (1.0f - r) * buffer[readIndex];
+
+    const auto g = onGain.getNextValue();
+    buffer[writeIndex] = g * x + feedback * delayed;
+
+    float m;
+    if (onGain.getCurrentValue() < 0.00001f && onGain.getTargetValue() < 0.00001f && running)
+    {
+        // Faded out: clear the ring so that the next switch-on starts silent.
+        delaySmoothed.reset ((int) std::floor (0.1 * sampleRate));
+        mixSmoothed.reset ((int) std::floor (0.1 * sampleRate));
+        onGain.reset ((int) std::floor (0.3 * sampleRate));
+        onGain.setCurrentAndTargetValue (0.0f);
+        std::fill (std::begin (buffer), std::end (buffer), 0.0f);
+        writeIndex = 1;
+        running = false;
+        m = mixSmoothed.getTargetValue();
+    }
+    else
+    {
+        if (++writeIndex >= bufferSize)
+            writeIndex = 0;
+        m = mixSmoothed.getNextValue();
+    }
+
+    return (1.0f - g * m) * x + g * m * delayed;
+}

@@ -26,6 +26,15 @@ function(tavik_add_resource_table)
     if(NOT all_resources)
         return()
     endif()
+    # juce_add_binary_data wants every file to exist when configuring: give generated files
+    # an empty stand-in until their generator writes them.
+    foreach(file IN LISTS generated)
+        if(NOT EXISTS "${file}")
+            get_filename_component(folder "${file}" DIRECTORY)
+            file(MAKE_DIRECTORY "${folder}")
+            file(TOUCH "${file}")
+        endif()
+    endforeach()
     juce_add_binary_data(TavikResources
         NAMESPACE BinaryData
         HEADER_NAME BinaryData.h
@@ -33,6 +42,9 @@ function(tavik_add_resource_table)
     if(generators)
         list(REMOVE_DUPLICATES generators)
         add_dependencies(TavikResources ${generators})
+        # juceaide's rule depends only on its file list: make it rerun when a generated file changes.
+        add_custom_command(OUTPUT "${CMAKE_CURRENT_BINARY_DIR}/juce_binarydata_TavikResources/JuceLibraryCode/BinaryData1.cpp"
+            APPEND DEPENDS ${generated})
     endif()
     target_link_libraries(TavikSynth PRIVATE TavikResources)
     foreach(consumer tavik_tests tavik_bench)

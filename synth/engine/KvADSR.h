@@ -1,0 +1,58 @@
+#pragma once
+
+// Linear attack-decay-sustain-release envelope that is also a modulation source.
+
+#include "synth/engine/Modulation.h"
+
+namespace juce
+{
+class KvADSR : public Source
+{
+public:
+    struct Parameters
+    {
+        float attack = 0.1f;   // seconds
+        float decay = 0.1f;    // seconds
+        float sustain = 0.5f;  // level 0..1
+        float release = 0.1f;  // seconds
+    };
+
+    enum State
+    {
+        idle = 0,
+        attack = 1,
+        decay = 2,
+        sustain = 3,
+        release = 4
+    };
+
+    KvADSR();
+
+    // New times take effect from the next note start; a new sustain level at once.
+    void setParameters (const Parameters& newParameters);
+    const Parameters& getParameters() const noexcept { return parameters; }
+
+    // The rate at which getNextSample is called; rates follow at the next idle setParameters.
+    void setSampleRate (double newSampleRate);
+
+    void noteOn() noexcept;
+    void noteOff() noexcept;
+    float getNextSample() noexcept;
+    void reset() noexcept;
+
+    bool isActive() const noexcept { return state != idle; }
+
+    int state = idle;
+    Parameters parameters;
+    double sampleRate = 44100.0;
+    float level = 0.0f;
+    float sustainLevel = 0.5f;
+    float attackRate = 0.0f;
+    float decayRate = 0.0f;
+    float releaseRate = 0.0f;
+
+private:
+    void recalculateRates() noexcept;
+    void applySkipRules() noexcept;
+};
+} // namespace juce

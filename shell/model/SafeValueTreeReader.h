@@ -1,0 +1,12 @@
+#pragma once
+
+#include <juce_data_structures/juce_data_structures.h>
+
+namespace model
+{
+// Reads a value tree in JUCE's binary stream form from outside data. JUCE's reader
+// trusts its counts (a damaged count allocates gigabytes or loops for billions of
+// rounds), so the data is walked first with every count checked against the bytes
+// left and the nesting bounded; anything malformed gives an invalid tree.
+juce::ValueTree readValueTreeSafely (const void* data, size_t numBytes);
+} // namespace model

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <juce_data_structures/juce_data_structures.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace model
+{
+// Favourites as (category name, object name) pairs of UTF-8 strings, in insertion
+// order; callers check find() before adding to avoid duplicates.
+class Favorites : public std::vector<std::pair<std::string, std::string>>
+{
+public:
+    // Position of the first entry equal to both names (byte for byte), or -1.
+    int find (const std::string& categoryName, const std::string& objectName) const;
+
+    // Appends a child of the given type holding the list to the parent.
+    void save (juce::ValueTree& parent, const juce::String& childName) const;
+
+    // Replaces the list with the one stored in the parent's first child of that type.
+    void load (const juce::ValueTree& parent, const juce::String& childName);
+};
+
+// Per-user preferences shared by every instance of the plug-in on the machine,
+// kept in "settings.xml" (a value tree in JUCE's binary stream form, despite the name).
+class Settings
+{
+public:
+    Favorites favoritesPresets;
+    Favorites favoritesChordsProgression;
+    bool useOpenGl = false;
+    bool isSynchronizedWithDaw = false;
+    int defaultWidth = 1060;
+    int defaultHeight = 600;
+
+    static juce::File getDefaultSettingsFile();
+
+    // Writes the whole file from the current values, creating its folder when
+    // missing. Returns false when the file could not be written.
+    bool save() const;
+
+    // Reads the settings file; a missing, unreadable or damaged file leaves every value as it is.
+    void load();
+
+    // Takes the values from the file's content; false (nothing changed) when it
+    // holds no readable tree with a "Settings" child.
+    bool loadFromData (const void* data, size_t numBytes);
+
+    juce::ValueTree toValueTree() const;
+    bool loadFromValueTree (const juce::ValueTree& root);
+};
+} // namespace model

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+#include <juce_data_structures/juce_data_structures.h>
+
+#include <memory>
+#include <vector>
+
+// The catalogue of presets: the factory presets embedded as resources, then the
+// user's preset files in the folder "User". A preset's number is its position in a
+// fresh scan; across scans a preset is found again by category and name.
+class Presets
+{
+public:
+    struct Category
+    {
+        int idx = -1;
+        juce::String name;
+        juce::File folder;          // a user category's folder; empty for factory ones
+        int numPresets = 0;
+        int firstPresetIndex = 0;
+    };
+
+    struct Preset
+    {
+        int idx = -1;
+        juce::String name;
+        juce::File presetFile;      // a user preset's file; empty for factory ones
+
+        // The category that holds the preset, as it was at the scan: a shared,
+        // read-only record, so a copied catalogue or a preset copied out of it never
+        // points into a vector that may have moved or gone.
+        std::shared_ptr<const Category> category;
+
+        const void* data = nullptr; // a factory preset's embedded bytes
+        juce::int64 dataSize = 0;   // non-zero only for factory presets
+
+        bool isFactoryPreset() const noexcept { return dataSize != 0; }
+
+        // Stores a block as this user preset's file (creating missing folders);
+        // false for a factory preset or when the folder or file cannot be written.
+        bool write (const juce::MemoryBlock&) const;
+    };
+
+    // One entry of an embedded resource table.
+    struct Resource
+    {
+        juce::String fileName;
+        const void* data = nullptr;
+        size_t size = 0;
+    };
+
+    explicit Presets (bool scan);
+
+    // Rebuilds both lists from the embedded resources and the user folder.
+    void scanPresets();
+    void scanPresets (const std::vector<Resource>& resources);
+
+    // Confirms that preset `index` has this name and category, or finds it by them; -1 when absent.
+    int getPresetIndex (int index, const juce::String& name, const juce::String& categoryName) const;
+
+    // A catalogue from a tree of the legacy list's shape; empty unless the root is "Presets".
+    static Presets fromValueTree (const juce::ValueTree&);
+
+    // The fixed older numbering of the factory presets, read once from its resource.
+    static const Presets& getLegacyPresetList();
+    static Presets parseLegacyPresetList (const juce::String& xmlText);
+
+    static std::vector<Resource> getEmbeddedResources();
+
+    juce::String extension;
+    juce::File presetsFolder;
+    std::vector<Category> categories;
+    std::vector<Preset> presets;
+
+private:
+    void linkCategories();
+};

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+// Scratch buffers that all voices share while rendering, one voice at a time. Sized once for
+// the block size when the processor prepares, so the render never allocates.
+struct VoiceBuffers
+{
+    juce::AudioBuffer<float> osc1Buffer;
+    juce::AudioBuffer<float> osc2Buffer;
+    juce::AudioBuffer<float> subBuffer;
+    juce::AudioBuffer<float> noiseBuffer;
+    juce::AudioBuffer<float> unisonOsc1Buffer;
+    juce::AudioBuffer<float> unisonOsc2Buffer;
+    // Copies made by the drive and filter crossfades at the end of a voice's block.
+    juce::AudioBuffer<float> pathScratch;
+
+    // Every buffer gets the channels and samples, cleared.
+    void setSize (int numChannels, int numSamples)
+    {
+        for (auto* b : { &osc1Buffer, &osc2Buffer, &subBuffer, &noiseBuffer, &unisonOsc1Buffer,
+                         &unisonOsc2Buffer, &pathScratch })
+        {
+            b->setSize (numChannels, numSamples, false, true, false);
+            b->clear();
+        }
+    }
+
+    // Samples a voice may render in one piece.
+    int getCapacity() const noexcept
+    {
+        return osc1Buffer.getNumChannels() >= 2 ? osc1Buffer.getNumSamples() : 0;
+    }
+};

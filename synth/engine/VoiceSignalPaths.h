@@ -1,0 +1,26 @@
+#pragma once
+
+#include "synth/engine/Drive.h"
+#include "synth/engine/KvFilter.h"
+
+#include <juce_dsp/juce_dsp.h>
+
+// The block-end helpers of a voice path: one-block crossfades, the drive's on/off fade and the
+// filter's on/off and type crossfades. Scratch blocks are passed in, so nothing allocates.
+struct VoiceSignalPaths
+{
+    using Block = juce::dsp::AudioBlock<float>;
+
+    // out[i] = from[i] x (1 - i/N) + to[i] x i/N per channel; out may be either input.
+    static void crossfadeBuffers (const Block& from, const Block& to, const Block& out) noexcept;
+
+    // Drive with its 44-sample on/off fade; the fade gain reaches the wet path before the shaper.
+    // wetScratch needs the block's channels and length.
+    static void processDrive (Drive<float>& drive, juce::SmoothedValue<float>& fade,
+                              const Block& block, const Block& wetScratch) noexcept;
+
+    // Filter on/off and type changes crossfade over the block; steady states filter in place.
+    // scratch needs the block's channels and length.
+    static void processFilter (KvFilter& filter, const Block& block, bool oscillatorFadingOut,
+                               const Block& scratch) noexcept;
+};

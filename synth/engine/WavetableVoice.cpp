@@ -1,0 +1,621 @@
+#include "synth/engine/WavetableVoice.h"
+
+#include "synth/engine/WaveUtils.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+double nextUnit (juce::Random& random) noexcept
+{
+    return (double) (juce::uint32) random.nextInt() / 4294967296.0;
+}
+
+void snap (WavetableVoice::SmoothedDouble& value) noexcept
+{
+    value.setCurrentAndTargetValue (value.getTargetValue());
+}
+
+void snapOscillator (KvOsc& osc) noexcept
+{
+    snap (osc.position);
+    snap (osc.fade);
+}
+} // namespace
+
+WavetableVoice::WavetableVoice (VoiceBuffers& buffers, MidiCCManager* manager)
+    : voiceBuffers (buffers), ccManager (manager)
+{
+    amplitudeTarget.callback = [this] (double value, ProcessType type, double amount)
+    {
+        if (type == ProcessType::controlRate)
+            amplitudeModulation += value * amount;
+    };
+
+    // The 4 x 9 links, all at depth 0.
+    for (auto* envelope : { &ampEnvelope, &modEnvelope })
+        for (auto* target : std::initializer_list<Target*> { &filter1.cutoffTarget, &filter2.cutoffTarget,
+                                                              &lfo1.rateTarget, &lfo2.rateTarget,
+                                                              &osc1.pitchTarget, &osc2.pitchTarget,
+                                                              &osc1.positionTarget, &osc2.positionTarget,
+                                                              &amplitudeTarget })
+            envelope->addTarget (*target);
+    for (auto* lfo : { &lfo1, &lfo2 })
+        for (auto* target : std::initializer_list<Target*> { &filter1.cutoffTarget, &filter2.cutoffTarget,
+                                                              &lfo1.rateTarget, &lfo2.rateTarget,
+                                                              &osc1.positionTarget, &osc1.pitchTarget,
+                                                              &osc2.positionTarget, &osc2.pitchTarget,
+                                                              &amplitudeTarget })
+            lfo->addTarget (*target);
+
+    // The built-in tables are shared, so a voice sounds before any wave is chosen.
+    for (auto* osc : { &osc1, &osc2, &subOsc })
+        osc->setTables (classicWaveTables());
+
+    const int copies = numUnisonVoices;
+    for (int i = 0; i < copies; ++i)
+    {
+        KvOsc fresh;
+        fresh.setTables (classicWaveTables());
+        unisonOsc1.push_back (fresh);
+        unisonOsc2.push_back (fresh);
+    }
+    setUnisonOsc1Pan (osc1.pan);
+    setUnisonOsc2Pan (osc2.pan);
+
+    juce::Random rateRandom;
+    for (int i = 0; i < maxUnisonVoices; ++i)
+    {
+        auto lfo = std::make_unique<juce::dsp::Oscillator<double>> ([] (double x) { return std::sin (x); }, 128);
+        lfo->setFrequency (nextUnit (rateRandom) * 0.2 + 0.1, true);
+        unisonLfos.push_back (std::move (lfo));
+    }
+
+    drive1Fade.reset (44);
+    drive2Fade.reset (44);
+    noiseFade.reset (441);
+    noiseFilter.coefficients = juce::dsp::IIR::Coefficients<float>::makeFirstOrderLowPass (44100.0, 1000.0f);
+}
+
+WavetableVoice::~WavetableVoice() = default;
+
+bool WavetableVoice::canPlaySound (juce::SynthesiserSound* sound)
+{
+    return dynamic_cast<WavetableSound*> (sound) != nullptr;
+}
+
+double WavetableVoice::noteFrequency (double note) noexcept
+{
+    return 440.0 * std::pow (2.0, (note - 69.0) / 12.0);
+}
+
+void WavetableVoice::prepare (const juce::dsp::ProcessSpec& spec, double controlPeriodToUse)
+{
+    const auto sr = spec.sampleRate;
+    controlPeriod = controlPeriodToUse;
+    const auto controlRate = sr / effectiveControlPeriod();
+
+    ampEnvelope.setSampleRate (sr);
+    for (auto* envelope : { &modEnvelope, &lfo1Fade, &lfo2Fade })
+        envelope->setSampleRate (controlRate);
+    lfo1.setSampleRate (controlRate);
+    lfo2.setSampleRate (controlRate);
+
+    modulationGain.reset ((int) std::floor (0.001 * sr));
+    outputGain.reset ((int) std::floor (0.001 * sr));
+
+    for (auto* osc : { &osc1, &osc2, &subOsc })
+        osc->prepare (sr);
+    setUnisonOscSampleRate (sr, (int) spec.maximumBlockSize);
+
+    filter1.prepare (spec);
+    filter2.prepare (spec);
+    drive1.prepare (spec);
+    drive2.prepare (spec);
+}
+
+void WavetableVoice::setUnisonOscSampleRate (double sr, int blockSize)
+{
+    for (auto* copies : { &unisonOsc1, &unisonOsc2 })
+        for (auto& copy : *copies)
+        {
+            copy.prepare (sr);
+            snapOscillator (copy);
+            snap (copy._oscLevel);
+            snap (copy._oscGainL);
+            snap (copy._oscGainR);
+        }
+
+    const juce::dsp::ProcessSpec lfoSpec { sr / effectiveControlPeriod(), (juce::uint32) juce::jmax (1, blockSize), 1 };
+    for (auto& lfo : unisonLfos)
+        lfo->prepare (lfoSpec);
+}
+
+void WavetableVoice::startNote (int midiNoteNumber, float velocity, juce::SynthesiserSound*, int)
+{
+    velocityGain = 0.3f * velocity;
+    isReleased = false;
+
+    const auto sr = getSampleRate();
+    const auto target = noteFrequency (midiNoteNumber);
+    double start = target;
+    if (glideEnabled)
+    {
+        start = noteFrequency (previousNote);
+        const auto steps = (int) std::floor (glideTime * sr);
+        glideFrequency.reset (std::max (0, steps));
+        glideFrequency.setCurrentAndTargetValue (start);
+        glideFrequency.setTargetValue (target);
+    }
+    else
+    {
+        previousNote = midiNoteNumber;
+        glideFrequency.setCurrentAndTargetValue (target);
+    }
+
+    for (auto* osc : { &osc1, &osc2, &subOsc })
+        osc->setIncrement (start / sr);
+
+    ampEnvelope.noteOn();
+    modEnvelope.noteOn();
+    lfo1Fade.noteOn();
+    lfo2Fade.noteOn();
+    currentNote = midiNoteNumber;
+}
+
+void WavetableVoice::stopNote (float, bool)
+{
+    // Every stop is a tail-off: the voice frees itself once the amplitude envelope has faded.
+    modEnvelope.noteOff();
+    isReleased = true;
+    lfo1Fade.noteOff();
+    lfo2Fade.noteOff();
+    ampEnvelope.noteOff();
+}
+
+void WavetableVoice::stopImmediately()
+{
+    clearCurrentNote();
+    ampEnvelope.reset();
+}
+
+void WavetableVoice::pitchWheelMoved (int value)
+{
+    const auto n = (double) currentNote;
+    const auto f = noteFrequency (n);
+    if (value > 8191)
+        pitchBendHz = (noteFrequency (n + 2) - f) * (value - 8192) / 8191.0;
+    else
+        pitchBendHz = (noteFrequency (n - 2) - f) * (1.0 - value / 8192.0);
+
+    const auto sr = getSampleRate();
+    for (auto* osc : { &osc1, &osc2, &subOsc })
+        osc->setIncrement ((f + pitchBendHz) / sr);
+}
+
+void WavetableVoice::controllerMoved (int, int) {}
+
+void WavetableVoice::setUnisonActive (bool on)
+{
+    unisonEnabled = on;
+    for (auto* copies : { &unisonOsc1, &unisonOsc2 })
+        for (auto& copy : *copies)
+            copy.setActive (on);
+}
+
+void WavetableVoice::setNumUnisonVoices (int n)
+{
+    n = juce::jlimit (minUnisonVoices, maxUnisonCopies, n);
+    if (n == numUnisonVoices.load())
+    {
+        const juce::SpinLock::ScopedLockType lock (unisonHandOver);
+        unisonRebuildPending.store (false);
+        return;
+    }
+
+    // Built outside the hand-over lock: copying allocates.
+    std::vector<KvOsc> copies1 ((size_t) n, osc1);
+    std::vector<KvOsc> copies2 ((size_t) n, osc2);
+    {
+        const juce::SpinLock::ScopedLockType lock (unisonHandOver);
+        pendingUnisonOsc1.swap (copies1);
+        pendingUnisonOsc2.swap (copies2);
+        pendingNumUnisonVoices.store (n);
+        unisonRebuildPending.store (true, std::memory_order_release);
+    }
+    // The replaced copies are freed here, off the audio thread.
+}
+
+void WavetableVoice::applyUnisonSpread (std::vector<KvOsc>& copies, double pan)
+{
+    const auto n = (int) copies.size();
+    const auto x = pan / 100.0;
+    for (int i = 0; i < n; ++i)
+    {
+        const auto a = n > 1 ? 1.0 - (double) i / (double) (n - 1) : 1.0;
+        copies[(size_t) i]._oscGainL.setTargetValue (juce::jlimit (0.0, 1.0, a - x));
+        copies[(size_t) i]._oscGainR.setTargetValue (juce::jlimit (0.0, 1.0, 1.0 - a + x));
+    }
+}
+
+void WavetableVoice::setUnisonOsc1Pan (double pan) { applyUnisonSpread (unisonOsc1, pan); }
+void WavetableVoice::setUnisonOsc2Pan (double pan) { applyUnisonSpread (unisonOsc2, pan); }
+
+void WavetableVoice::setNoiseActive (bool on)
+{
+    _isActive = on;
+    noiseFade.setTargetValue (on ? 1.0f : 0.0f);
+}
+
+void WavetableVoice::processDrive (Drive<float>& drive, SmoothedFloat& fade, const juce::dsp::AudioBlock<float>& block) noexcept
+{
+    VoiceSignalPaths::processDrive (drive, fade, block, juce::dsp::AudioBlock<float> (voiceBuffers.pathScratch));
+}
+
+void WavetableVoice::processFilter (KvFilter& filter, const juce::dsp::AudioBlock<float>& block, bool oscillatorFadingOut) noexcept
+{
+    VoiceSignalPaths::processFilter (filter, block, oscillatorFadingOut, juce::dsp::AudioBlock<float> (voiceBuffers.pathScratch));
+}
+
+void WavetableVoice::setEnvelopeParameters()
+{
+    ampEnvelope.setParameters (ampParameters);
+    modEnvelope.setParameters (modParameters);
+    lfo1Fade.setParameters (lfo1FadeParameters);
+    lfo2Fade.setParameters (lfo2FadeParameters);
+}
+
+void WavetableVoice::takeOverPendingUnison()
+{
+    if (! unisonRebuildPending.load (std::memory_order_acquire))
+        return;
+    const juce::SpinLock::ScopedTryLockType lock (unisonHandOver);
+    if (! lock.isLocked() || ! unisonRebuildPending.load (std::memory_order_relaxed))
+        return; // the builder is busy: take them over on a later silent block
+
+    numUnisonVoices.store (pendingNumUnisonVoices.load());
+    // Swapped, not freed: the old copies wait in the pending vectors for the next rebuild.
+    unisonOsc1.swap (pendingUnisonOsc1);
+    unisonOsc2.swap (pendingUnisonOsc2);
+    setUnisonOsc1Pan (osc1.pan);
+    setUnisonOsc2Pan (osc2.pan);
+    unisonRebuildPending.store (false);
+}
+
+void WavetableVoice::freeVoice()
+{
+    clearCurrentNote();
+    ampEnvelope.reset();
+    modEnvelope.reset();
+    lfo1Fade.reset();
+    lfo2Fade.reset();
+}
+
+void WavetableVoice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int startSample, int numSamples)
+{
+    if (numSamples <= 0)
+        return;
+    const juce::ScopedNoDenormals noDenormals;
+
+    if (! ampEnvelope.isActive())
+    {
+        renderSilent();
+        return;
+    }
+
+    // Scratch holds at most the prepared block: longer blocks render in pieces.
+    const int capacity = voiceBuffers.getCapacity();
+    if (capacity <= 0 || ! (getSampleRate() > 0.0))
+        return;
+    while (numSamples > 0 && ampEnvelope.isActive())
+    {
+        const int n = std::min (numSamples, capacity);
+        renderPiece (outputBuffer, startSample, n);
+        startSample += n;
+        numSamples -= n;
+    }
+}
+
+void WavetableVoice::renderSilent()
+{
+    if (wasSounding)
+    {
+        ampEnvelope.reset();
+        modEnvelope.reset();
+        lfo1Fade.reset();
+        lfo2Fade.reset();
+        for (auto* osc : { &osc1, &osc2, &subOsc })
+            osc->position.setTargetValue (osc->_currentPosition);
+        for (auto* copies : { &unisonOsc1, &unisonOsc2 })
+            for (auto& copy : *copies)
+                copy.position.setTargetValue (copy._currentPosition);
+        for (auto* drive : { &drive1, &drive2 })
+        {
+            drive->enabled = false;
+            drive->reset();
+        }
+        wasSounding = false;
+    }
+
+    for (auto* osc : { &osc1, &osc2, &subOsc })
+        snapOscillator (*osc);
+    for (auto* copies : { &unisonOsc1, &unisonOsc2 })
+        for (auto& copy : *copies)
+            snapOscillator (copy);
+    for (auto* drive : { &drive1, &drive2 })
+    {
+        drive->preGain().reset();
+        drive->postGain().reset();
+    }
+    filter1.snapToCutoff();
+    filter2.snapToCutoff();
+
+    lfo1.applyModulation();
+    lfo2.applyModulation();
+    setEnvelopeParameters();
+
+    takeOverPendingUnison();
+}
+
+void WavetableVoice::renderPiece (juce::AudioBuffer<float>& outputBuffer, int outputStart, int numSamples)
+{
+    // Block start.
+    if (! wasSounding)
+    {
+        drive1.enabled = driveEnabled;
+        drive2.enabled = driveEnabled;
+    }
+    wasSounding = true;
+
+    const int detune = unisonType == 2 ? 2 : 1;
+    if (detune != chosenDetune)
+    {
+        chosenDetune = detune;
+        if (detune == 2)
+            unisonProcess = [this] (double a) { randomUnisonDetune (a); };
+        else
+            unisonProcess = [this] (double a) { classicUnisonDetune (a); };
+    }
+    unisonActive = unisonEnabled;
+    const double amount = unisonAmount;
+    const bool unisonRuns = unisonActive || unisonWasActive;
+    if (unisonRuns)
+    {
+        voiceBuffers.unisonOsc1Buffer.clear (0, numSamples);
+        voiceBuffers.unisonOsc2Buffer.clear (0, numSamples);
+    }
+    setEnvelopeParameters();
+
+    const auto sr = getSampleRate();
+    const auto period = effectiveControlPeriod();
+    const auto tune1 = std::pow (2.0, osc1._semitone_tune / 12.0);
+    const auto tune2 = std::pow (2.0, osc2._semitone_tune / 12.0);
+    const auto tune3 = std::pow (2.0, subOsc._semitone_tune / 12.0);
+    const auto copies = (int) std::min (unisonOsc1.size(), unisonOsc2.size());
+    const auto unisonDb = -3.0 - 1.75 * copies;
+    const auto unisonGain = unisonDb <= -100.0 ? 0.0f : (float) std::pow (10.0, unisonDb / 20.0);
+
+    auto* o1L = voiceBuffers.osc1Buffer.getWritePointer (0);
+    auto* o1R = voiceBuffers.osc1Buffer.getWritePointer (1);
+    auto* o2L = voiceBuffers.osc2Buffer.getWritePointer (0);
+    auto* o2R = voiceBuffers.osc2Buffer.getWritePointer (1);
+    auto* subL = voiceBuffers.subBuffer.getWritePointer (0);
+    auto* subR = voiceBuffers.subBuffer.getWritePointer (1);
+    auto* noiseL = voiceBuffers.noiseBuffer.getWritePointer (0);
+    auto* noiseR = voiceBuffers.noiseBuffer.getWritePointer (1);
+    auto* u1L = voiceBuffers.unisonOsc1Buffer.getWritePointer (0);
+    auto* u1R = voiceBuffers.unisonOsc1Buffer.getWritePointer (1);
+    auto* u2L = voiceBuffers.unisonOsc2Buffer.getWritePointer (0);
+    auto* u2R = voiceBuffers.unisonOsc2Buffer.getWritePointer (1);
+
+    int rendered = numSamples;
+    for (int i = 0; i < numSamples; ++i)
+    {
+        if (glideEnabled)
+        {
+            const auto x = (glideFrequency.getNextValue() + pitchBendHz) / sr;
+            osc1.baseIncrement = x * tune1;
+            osc2.baseIncrement = x * tune2;
+            subOsc.baseIncrement = x * tune3;
+        }
+
+        const auto e = ampEnvelope.getNextSample();
+        ampEnvelope.send (e / period, ProcessType::audioRate);
+
+        // One count per sample, however the block is split.
+        ++controlCounter;
+        if (controlCounter >= period && isModActive)
+        {
+            controlCounter = 0;
+            lfo1.tick (lfo1Fade);
+            lfo2.tick (lfo2Fade);
+            if (modEnvelope.isActive())
+                modEnvelope.send (modEnvelope.getNextSample(), ProcessType::audioRate);
+
+            if (amplitudeModulation != 0.0)
+            {
+                modulationGain.setTargetValue ((float) (amplitudeModulation * e));
+                amplitudeModulation = 0.0;
+            }
+            else
+            {
+                modulationGain.setTargetValue (0.0f);
+            }
+
+            osc1.applyModulation();
+            osc2.applyModulation();
+            subOsc.applyModulation();
+            lfo1.applyModulation();
+            lfo2.applyModulation();
+            filter1.computeFreqMod();
+            filter2.computeFreqMod();
+            if (unisonRuns)
+                unisonProcess (amount);
+        }
+
+        // Without the matrix the copies still follow the oscillators' pitch and detune.
+        if (++detuneCounter >= period)
+        {
+            detuneCounter = 0;
+            if (unisonRuns && ! isModActive)
+                unisonProcess (amount);
+        }
+
+        const auto g = e + modulationGain.getNextValue();
+        outputGain.setTargetValue (g);
+        currentGain = std::max (0.0f, outputGain.getNextValue());
+
+        const auto v = velocityGain;
+        osc1.advance();
+        const auto o1 = currentGain * osc1.GetOutput() * v;
+        const auto f1 = (float) osc1.fade.getNextValue();
+        osc2.advance();
+        const auto o2 = currentGain * osc2.GetOutput() * v;
+        const auto f2 = (float) osc2.fade.getNextValue();
+        subOsc.advance();
+        const auto o3 = currentGain * subOsc.GetOutput() * v;
+        const auto f3 = (float) subOsc.fade.getNextValue();
+
+        auto r = noiseRandom.nextFloat() - 0.5f;
+        if (_noiseType == 2)
+            r = noiseFilter.processSample (r) * 1.5f;
+        const auto nf = noiseFade.getNextValue();
+
+        const auto l1 = (float) osc1._oscLevel.getNextValue();
+        const auto g1L = (float) osc1._oscGainL.getNextValue();
+        const auto g1R = (float) osc1._oscGainR.getNextValue();
+        const auto l2 = (float) osc2._oscLevel.getNextValue();
+        const auto g2L = (float) osc2._oscGainL.getNextValue();
+        const auto g2R = (float) osc2._oscGainR.getNextValue();
+        const auto l3 = (float) subOsc._oscLevel.getNextValue();
+
+        const auto w1 = l1 * o1 * f1;
+        const auto w2 = l2 * o2 * f2;
+        o1L[i] = g1L * w1;
+        o1R[i] = g1R * w1;
+        o2L[i] = g2L * w2;
+        o2R[i] = g2R * w2;
+        subL[i] = subR[i] = f3 * o3 * 0.5f * l3;
+        noiseL[i] = noiseR[i] = currentGain * r * nf * _level * velocityGain;
+
+        if (unisonRuns)
+        {
+            const auto y = velocityGain * currentGain * unisonGain;
+            double s1L = 0, s1R = 0, s2L = 0, s2R = 0;
+            for (int k = 0; k < copies; ++k)
+            {
+                auto& c1 = unisonOsc1[(size_t) k];
+                auto& c2 = unisonOsc2[(size_t) k];
+                c1.advance();
+                const double p = c1.GetOutput();
+                c2.advance();
+                const double q = c2.GetOutput();
+                s1L += c1._oscGainL.getNextValue() * p;
+                s1R += c1._oscGainR.getNextValue() * p;
+                s2L += c2._oscGainL.getNextValue() * q;
+                s2R += c2._oscGainR.getNextValue() * q;
+            }
+            u1L[i] += (float) s1L * f1 * l1 * y;
+            u1R[i] += (float) s1R * f1 * l1 * y;
+            u2L[i] += (float) s2L * f2 * l2 * y;
+            u2R[i] += (float) s2R * f2 * l2 * y;
+        }
+
+        if (e < 0.0001f && isReleased)
+        {
+            freeVoice();
+            rendered = i + 1;
+            break;
+        }
+    }
+
+    if (rendered < numSamples)
+        for (auto* b : { &voiceBuffers.osc1Buffer, &voiceBuffers.osc2Buffer, &voiceBuffers.subBuffer,
+                         &voiceBuffers.noiseBuffer, &voiceBuffers.unisonOsc1Buffer, &voiceBuffers.unisonOsc2Buffer })
+            b->clear (rendered, numSamples - rendered);
+
+    renderBlockEnd (outputBuffer, outputStart, numSamples);
+}
+
+void WavetableVoice::renderBlockEnd (juce::AudioBuffer<float>& outputBuffer, int outputStart, int numSamples)
+{
+    using Block = juce::dsp::AudioBlock<float>;
+    const auto n = (size_t) numSamples;
+    auto osc1Block = Block (voiceBuffers.osc1Buffer).getSubBlock (0, n);
+    auto osc2Block = Block (voiceBuffers.osc2Buffer).getSubBlock (0, n);
+    const auto unison1 = Block (voiceBuffers.unisonOsc1Buffer).getSubBlock (0, n);
+    const auto unison2 = Block (voiceBuffers.unisonOsc2Buffer).getSubBlock (0, n);
+    const auto sub = Block (voiceBuffers.subBuffer).getSubBlock (0, n);
+    const auto noise = Block (voiceBuffers.noiseBuffer).getSubBlock (0, n);
+
+    // Unison in or out crossfades over the block; a steady state takes the unison sum.
+    if (unisonActive && unisonWasActive)
+    {
+        osc1Block.copyFrom (unison1);
+        osc2Block.copyFrom (unison2);
+    }
+    else if (unisonActive)
+    {
+        crossfadeBuffers (osc1Block, unison1, osc1Block);
+        crossfadeBuffers (osc2Block, unison2, osc2Block);
+    }
+    else if (unisonWasActive)
+    {
+        crossfadeBuffers (unison1, osc1Block, osc1Block);
+        crossfadeBuffers (unison2, osc2Block, osc2Block);
+    }
+    unisonWasActive = unisonActive;
+
+    const auto fadingOut = [] (const KvOsc& osc) { return osc.fade.isSmoothing() && osc.fade.getTargetValue() < 0.001; };
+    const int outChannels = std::min (2, outputBuffer.getNumChannels());
+
+    const auto runPath = [&] (Block& path, Drive<float>& drive, SmoothedFloat& fade, bool takesNoise,
+                              KvFilter& filter, bool oscFadingOut)
+    {
+        processDrive (drive, fade, path);
+        if (takesNoise)
+            path.add (noise);
+        path.add (sub);
+        processFilter (filter, path, oscFadingOut);
+        for (int ch = 0; ch < outChannels; ++ch)
+            outputBuffer.addFrom (ch, outputStart, path.getChannelPointer ((size_t) ch), numSamples);
+    };
+    runPath (osc1Block, drive1, drive1Fade, _isFilterPathOne, filter1, fadingOut (osc1));
+    runPath (osc2Block, drive2, drive2Fade, _isFilterPathTwo, filter2, fadingOut (osc2));
+
+    if (! _isFilterPathOne && ! _isFilterPathTwo)
+        for (int ch = 0; ch < outChannels; ++ch)
+            outputBuffer.addFrom (ch, outputStart, noise.getChannelPointer ((size_t) ch), numSamples);
+}
+
+void WavetableVoice::setCopyIncrement (KvOsc& copy, const KvOsc& main, double increment)
+{
+    copy.baseIncrement = copy.phaseIncrement = juce::jlimit (0.0, 0.5, increment);
+    copy.selectTable();
+    copy.position.setTargetValue (main.position.getCurrentValue());
+}
+
+// The base is the increment the oscillator plays: its modulated increment after a tick, and
+// still the right pitch while the modulation matrix is off.
+void WavetableVoice::classicUnisonDetune (double amount)
+{
+    const auto n = (int) std::min (unisonOsc1.size(), unisonOsc2.size());
+    for (int k = 0; k < n; ++k)
+        unisonLfoValues[(size_t) k] = unisonLfos[(size_t) k]->processSample (0.0);
+    for (int k = 0; k < n; ++k)
+    {
+        setCopyIncrement (unisonOsc1[(size_t) k], osc1, osc1.phaseIncrement + unisonLfoValues[(size_t) k] * 2e-5 * amount);
+        setCopyIncrement (unisonOsc2[(size_t) k], osc2, osc2.phaseIncrement + unisonLfoValues[(size_t) (n - 1 - k)] * 2e-5 * amount);
+    }
+}
+
+void WavetableVoice::randomUnisonDetune (double amount)
+{
+    const auto n = (int) std::min (unisonOsc1.size(), unisonOsc2.size());
+    for (int k = 0; k < n; ++k)
+    {
+        setCopyIncrement (unisonOsc1[(size_t) k], osc1, osc1.phaseIncrement + (nextUnit (unisonRandom) - 0.5) * 5e-4 * amount);
+        setCopyIncrement (unisonOsc2[(size_t) k], osc2, osc2.phaseIncrement + (nextUnit (unisonRandom) - 0.5) * 5e-4 * amount);
+    }
+}

@@ -1,0 +1,160 @@
+#pragma once
+
+#include "synth/engine/Drive.h"
+#include "synth/engine/KvADSR.h"
+#include "synth/engine/KvFilter.h"
+#include "synth/engine/KvLFO.h"
+#include "synth/engine/KvOsc.h"
+#include "synth/engine/Modulation.h"
+#include "synth/engine/VoiceBuffers.h"
+#include "synth/engine/VoiceSignalPaths.h"
+#include "synth/engine/WavetableSound.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class MidiCCManager;
+
+// One of the synthesiser's voices: two wave-table oscillators with unison copies, a sub
+// oscillator, noise, two drive and filter paths, envelopes, LFOs and the 4 x 9 modulation links.
+//
+// Threads: the synthesiser's render holds its lock; other threads write the parameter members
+// while holding that lock too, so no write overlaps a render. Changing the unison count builds
+// copies off the audio thread; the render takes them over only while the voice is silent.
+class WavetableVoice : public juce::SynthesiserVoice, public VoiceSignalPaths
+{
+public:
+    using SmoothedFloat = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
+    using SmoothedDouble = juce::SmoothedValue<double, juce::ValueSmoothingTypes::Linear>;
+
+    static constexpr int minUnisonVoices = 2;
+    static constexpr int maxUnisonCopies = 8;
+
+    WavetableVoice (VoiceBuffers& buffers, MidiCCManager* ccManager);
+    ~WavetableVoice() override;
+
+    bool canPlaySound (juce::SynthesiserSound* sound) override;
+    void startNote (int midiNoteNumber, float velocity, juce::SynthesiserSound* sound, int currentPitchWheelPosition) override;
+    void stopNote (float velocity, bool allowTailOff) override;
+    void pitchWheelMoved (int newPitchWheelValue) override;
+    void controllerMoved (int controllerNumber, int newControllerValue) override;
+    void renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int startSample, int numSamples) override;
+    using juce::SynthesiserVoice::renderNextBlock;
+
+    // Sample-rate dependent members: envelope and oscillator rates, ramp lengths, filters,
+    // drives, unison copies and LFOs. Off the audio thread.
+    void prepare (const juce::dsp::ProcessSpec& spec, double controlPeriodToUse);
+
+    // Cuts the note at once without release (bypass): note cleared, amplitude envelope reset.
+    void stopImmediately();
+
+    void setUnisonActive (bool on);
+    // Count of copies per oscillator, clamped to 2..8; taken over when the voice is next silent.
+    void setNumUnisonVoices (int n);
+    void setUnisonOsc1Pan (double pan);
+    void setUnisonOsc2Pan (double pan);
+    void setUnisonOscSampleRate (double sr, int blockSize);
+
+    // Noise on or off through its fade.
+    void setNoiseActive (bool on);
+
+    // Block-end path helpers using the shared scratch.
+    void processDrive (Drive<float>& drive, SmoothedFloat& fade, const juce::dsp::AudioBlock<float>& block) noexcept;
+    void processFilter (KvFilter& filter, const juce::dsp::AudioBlock<float>& block, bool oscillatorFadingOut) noexcept;
+
+    static double noteFrequency (double note) noexcept;
+
+    // Modulation: amplitude target and accumulator.
+    LambdaTarget amplitudeTarget;
+    double amplitudeModulation = 0.0;
+    float currentGain = 1.0f;
+    SmoothedFloat modulationGain { 0.0f };
+    SmoothedFloat outputGain { 0.0f };
+
+    juce::KvADSR ampEnvelope;
+    juce::KvADSR::Parameters ampParameters { 0.1f, 0.1f, 0.5f, 0.1f };
+    bool isReleased = false;
+    bool wasSounding = false;
+    juce::KvADSR modEnvelope;
+    juce::KvADSR::Parameters modParameters { 0.1f, 0.1f, 0.5f, 0.1f };
+
+    KvLFO lfo1, lfo2;
+    juce::KvADSR lfo1Fade, lfo2Fade;
+    juce::KvADSR::Parameters lfo1FadeParameters { 0.1f, 0.01f, 1.0f, 10.0f };
+    juce::KvADSR::Parameters lfo2FadeParameters { 0.1f, 0.01f, 1.0f, 10.0f };
+
+    Drive<float> drive1, drive2;
+    bool driveEnabled = false;
+    SmoothedFloat drive1Fade { 0.0f };
+    SmoothedFloat drive2Fade { 0.0f };
+
+    KvFilter filter1, filter2;
+
+    KvOsc osc1, osc2, subOsc;
+
+    // Unison.
+    bool unisonEnabled = true;
+    bool unisonActive = true;
+    bool unisonWasActive = true;
+    std::atomic<int> numUnisonVoices { 4 };
+    int unisonType = 1; // 2 random detune, anything else classic
+    double unisonAmount = 0.1;
+    std::atomic<int> pendingNumUnisonVoices { 4 };
+    int maxUnisonVoices = maxUnisonCopies;
+    std::atomic<bool> unisonRebuildPending { false };
+    std::vector<KvOsc> unisonOsc1, pendingUnisonOsc1, unisonOsc2, pendingUnisonOsc2;
+    std::function<void (double)> unisonProcess;
+    std::vector<std::unique_ptr<juce::dsp::Oscillator<double>>> unisonLfos;
+
+    // Noise.
+    juce::Random noiseRandom;
+    int _noiseType = 1; // 2 low-passed, anything else white
+    bool _isActive = false; // noise switched on
+    bool _isFilterPathOne = true;
+    bool _isFilterPathTwo = false;
+    float _level = 1.0f; // noise level
+    SmoothedFloat noiseFade { 0.0f };
+    juce::dsp::IIR::Filter<float> noiseFilter;
+
+    float velocityGain = 0.0f;
+    int currentNote = 0;
+    SmoothedDouble glideFrequency { 440.0 };
+    bool glideEnabled = false;
+    float glideTime = 0.1f;
+    double pitchBendHz = 0.0;
+    int controlCounter = 0;
+    double controlPeriod = 0.0;
+    int previousNote = 46;
+    VoiceBuffers& voiceBuffers;
+    MidiCCManager* ccManager = nullptr;
+    bool isModActive = true;
+
+private:
+    void renderSilent();
+    void renderPiece (juce::AudioBuffer<float>& outputBuffer, int outputStart, int numSamples);
+    void renderBlockEnd (juce::AudioBuffer<float>& outputBuffer, int outputStart, int numSamples);
+    void freeVoice();
+    void setEnvelopeParameters();
+    void takeOverPendingUnison();
+    void classicUnisonDetune (double amount);
+    void randomUnisonDetune (double amount);
+    void setCopyIncrement (KvOsc& copy, const KvOsc& main, double increment);
+    static void applyUnisonSpread (std::vector<KvOsc>& copies, double pan);
+    double effectiveControlPeriod() const noexcept { return controlPeriod > 0.0 ? controlPeriod : 16.0; }
+
+    // Guards the pending unison vectors between their builder and the render's take-over.
+    juce::SpinLock unisonHandOver;
+    // Seeded once: the random detune draws from it at every tick.
+    juce::Random unisonRandom;
+    // Counts samples for the unison detune while the modulation matrix is off.
+    int detuneCounter = 0;
+    int chosenDetune = 0; // detune routine held by unisonProcess: 1 classic, 2 random
+    std::array<double, maxUnisonCopies> unisonLfoValues {};
+
+    JUCE_DECLARE_NON_COPYABLE (WavetableVoice)
+};

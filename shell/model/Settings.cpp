@@ -25,6 +25,11 @@ int entryIndexOf (const juce::String& key, const char* prefix)
 
     return digits.getIntValue();
 }
+
+bool isHttpsUrl (const juce::String& text)
+{
+    return text.startsWith ("https://") && text.length() > 8 && ! text.containsAnyOf (" \t\r\n");
+}
 } // namespace
 
 int Favorites::find (const std::string& categoryName, const std::string& objectName) const
@@ -96,6 +101,10 @@ juce::ValueTree Settings::toValueTree() const
     settings.setProperty ("isSynchronizedWithDaw", isSynchronizedWithDaw, nullptr);
     settings.setProperty ("defaultWidth", defaultWidth, nullptr);
     settings.setProperty ("defaultHeight", defaultHeight, nullptr);
+    if (serviceBaseUrl != defaultServiceBaseUrl)
+        settings.setProperty ("serviceBaseUrl", serviceBaseUrl, nullptr);
+    if (internetProbeUrl != defaultInternetProbeUrl)
+        settings.setProperty ("internetProbeUrl", internetProbeUrl, nullptr);
     favoritesPresets.save (settings, "FavoritesPresets");
     favoritesChordsProgression.save (settings, "FavoritesChordsProgression");
     root.appendChild (settings, nullptr);
@@ -132,6 +141,13 @@ bool Settings::loadFromValueTree (const juce::ValueTree& root)
     defaultHeight = settings.getProperty ("defaultHeight", 600);
     favoritesPresets.load (settings, "FavoritesPresets");
     favoritesChordsProgression.load (settings, "FavoritesChordsProgression");
+
+    const auto base = settings.getProperty ("serviceBaseUrl").toString();
+    if (isHttpsUrl (base) && base.endsWithChar ('/'))
+        serviceBaseUrl = base;
+    const auto probe = settings.getProperty ("internetProbeUrl").toString();
+    if (isHttpsUrl (probe))
+        internetProbeUrl = probe;
     return true;
 }
 

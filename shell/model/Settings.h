@@ -35,6 +35,14 @@ public:
     int defaultWidth = 1060;
     int defaultHeight = 600;
 
+    // The update service: base address of its scripts (ends in "/") and a public page
+    // fetched only to tell a missing Internet connection from an unreachable service.
+    // Written to the file only when changed; a stored value is taken only when it is https.
+    static constexpr const char* defaultServiceBaseUrl = "https://service.korvane.example/tavik/";
+    static constexpr const char* defaultInternetProbeUrl = "https://www.example.com/";
+    juce::String serviceBaseUrl { defaultServiceBaseUrl };
+    juce::String internetProbeUrl { defaultInternetProbeUrl };
+
     static juce::File getDefaultSettingsFile();
 
     // Writes the whole file from the current values, creating its folder when

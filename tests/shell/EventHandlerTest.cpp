@@ -83,6 +83,28 @@ TEST (EventHandler, MatchesExactClassOnly)
     EXPECT_NE (EventHandler::typeKeyOf<Ping>(), 0u);
 }
 
+TEST (EventHandler, OverloadedHandlersAreRegisteredByNamingTheEventClass)
+{
+    struct Controller
+    {
+        std::vector<std::string> seen;
+        void dispatch (const Ping& p) { seen.push_back ("ping" + std::to_string (p.number)); }
+        void dispatch (const LoudPing& p) { seen.push_back ("loud" + std::to_string (p.number)); }
+    } controller;
+
+    EventHandler bus;
+    bus.addCaller<Controller, Ping> (&controller, &Controller::dispatch);
+    bus.addCaller<Controller, LoudPing> (&controller, &Controller::dispatch);
+    bus.triggerEvent<Ping> (1);
+    bus.triggerEvent<LoudPing> (2);
+    bus.dispatchAll();
+    bus.removeCaller<Controller, Ping> (&controller, &Controller::dispatch);
+    bus.triggerEvent<Ping> (3);
+    bus.triggerEvent<LoudPing> (4);
+    bus.dispatchAll();
+    EXPECT_EQ (controller.seen, (std::vector<std::string> { "ping1", "loud2", "loud4" }));
+}
+
 TEST (EventHandler, DuplicateRegistrationReceivesTwiceAndRemoveTakesOneAtATime)
 {
     EventHandler bus;

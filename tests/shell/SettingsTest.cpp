@@ -218,3 +218,42 @@ TEST (SettingsFuzz, DamagedFilesGiveValuesOrInitialOnesNeverACrash)
         EXPECT_LE (s.favoritesPresets.size(), data.getSize());
     }
 }
+
+TEST_F (SettingsFile, ServiceAddressesAreStoredOnlyWhenChangedAndTakenOnlyWhenHttps)
+{
+    model::Settings defaults;
+    const auto tree = defaults.toValueTree().getChildWithName ("Settings");
+    EXPECT_FALSE (tree.hasProperty ("serviceBaseUrl"));
+    EXPECT_FALSE (tree.hasProperty ("internetProbeUrl"));
+
+    model::Settings changed;
+    changed.serviceBaseUrl = "https://mirror.example.org/service/";
+    ASSERT_TRUE (changed.save());
+    model::Settings reloaded;
+    reloaded.load();
+    EXPECT_EQ (reloaded.serviceBaseUrl, "https://mirror.example.org/service/");
+    EXPECT_EQ (reloaded.internetProbeUrl, model::Settings::defaultInternetProbeUrl);
+
+    struct Case
+    {
+        const char* base;
+        const char* probe;
+        bool taken;
+    };
+    for (const auto& c : { Case { "http://plain.example/", "http://plain.example/", false },
+                           Case { "https://no-slash.example", "file:///etc/passwd", false },
+                           Case { "https://ok.example/ x/", "https://", false },
+                           Case { "https://ok.example/", "https://probe.example/", true } })
+    {
+        juce::ValueTree root ("RootSettings");
+        juce::ValueTree settings ("Settings");
+        settings.setProperty ("serviceBaseUrl", c.base, nullptr);
+        settings.setProperty ("internetProbeUrl", c.probe, nullptr);
+        root.appendChild (settings, nullptr);
+
+        model::Settings s;
+        ASSERT_TRUE (s.loadFromValueTree (root));
+        EXPECT_EQ (s.serviceBaseUrl, c.taken ? juce::String (c.base) : juce::String (model::Settings::defaultServiceBaseUrl)) << c.base;
+        EXPECT_EQ (s.internetProbeUrl, c.taken ? juce::String (c.probe) : juce::String (model::Settings::defaultInternetProbeUrl)) << c.probe;
+    }
+}

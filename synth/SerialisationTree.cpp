@@ -1,0 +1,265 @@
+#include "synth/SerialisationTree.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <cmath>
+#include <limits>
+
+namespace SerialisationTree
+{
+namespace
+{
+constexpr juce::uint32 xmlMagic = 0x21324356; // "VC2!"
+
+// Our trees are three levels deep; a text nested far deeper can only be hostile and would
+// exhaust the stack of the recursive parser.
+constexpr int maxElementDepth = 64;
+
+bool nestsTooDeep (const juce::String& text)
+{
+    int depth = 0;
+    juce::juce_wchar previous = 0;
+    for (auto p = text.getCharPointer(); ! p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+        if (c == '<')
+        {
+            const auto next = *p;
+            if (next == '/')
+                --depth;
+            else if (next != '?' && next != '!')
+                if (++depth > maxElementDepth)
+                    return true;
+        }
+        else if (c == '>' && previous == '/')
+        {
+            --depth;
+        }
+        previous = c;
+    }
+    return false;
+}
+
+// The leading integer of a text ("7.8" is 7, "-3.5" is -3, "x" is 0), saturating instead
+// of overflowing.
+juce::int64 leadingInteger (const juce::String& text)
+{
+    auto p = text.getCharPointer();
+    while (p.isWhitespace())
+        ++p;
+    bool negative = false;
+    if (*p == '-' || *p == '+')
+        negative = (p.getAndAdvance() == '-');
+    juce::int64 value = 0;
+    constexpr juce::int64 cap = (juce::int64) 1 << 40;
+    while (p.isDigit())
+    {
+        value = std::min (cap, value * 10 + (p.getAndAdvance() - '0'));
+    }
+    return negative ? -value : value;
+}
+
+const juce::var* find (const juce::ValueTree& tree, const juce::Identifier& key)
+{
+    return tree.getPropertyPointer (key);
+}
+
+template <typename T>
+T clampTo (T v, T lo, T hi) { return juce::jlimit (lo, hi, v); }
+} // namespace
+
+//==============================================================================
+void MemoryBlockToValueTree (const juce::MemoryBlock& block, juce::ValueTree& tree)
+{
+    const auto size = block.getSize();
+    if (size <= 8)
+        return;
+    auto* bytes = static_cast<const char*> (block.getData());
+    if (juce::ByteOrder::littleEndianInt (bytes) != xmlMagic)
+        return;
+    const auto length = (juce::int32) juce::ByteOrder::littleEndianInt (bytes + 4);
+    if (length <= 0)
+        return;
+
+    // Only the bytes that are there count; a zero tail keeps the UTF-8 decoder from reading
+    // past the end of a truncated multi-byte character.
+    const auto textBytes = std::min ((size_t) length, size - 8);
+    juce::HeapBlock<char> text (textBytes + 4, true);
+    std::memcpy (text.get(), bytes + 8, textBytes);
+    const juce::String xmlText (juce::CharPointer_UTF8 (text.get()));
+
+    if (nestsTooDeep (xmlText))
+        return;
+    if (auto xml = juce::parseXML (xmlText))
+        tree = juce::ValueTree::fromXml (*xml);
+}
+
+template <>
+juce::String GetDataFromValueTree<juce::String> (juce::ValueTree& tree, const juce::String& name, juce::String defaultValue)
+{
+    if (auto* v = find (tree, name))
+        return v->toString();
+    return defaultValue;
+}
+
+double readNumber (const juce::ValueTree& tree, const juce::Identifier& key, double defaultValue, double lo, double hi)
+{
+    auto value = defaultValue;
+    if (auto* v = find (tree, key))
+    {
+        const auto d = v->isString() ? v->toString().getDoubleValue() : (double) *v;
+        if (std::isfinite (d))
+            value = d;
+    }
+    return clampTo (value, lo, hi);
+}
+
+float readFloat (const juce::ValueTree& tree, const juce::Identifier& key, float defaultValue, float lo, float hi)
+{
+    auto value = defaultValue;
+    if (auto* v = find (tree, key))
+    {
+        const auto d = v->isString() ? v->toString().getDoubleValue() : (double) *v;
+        if (std::isfinite (d))
+            value = (float) clampTo (d, (double) lo, (double) hi);
+    }
+    return clampTo (value, lo, hi);
+}
+
+int readInt (const juce::ValueTree& tree, const juce::Identifier& key, int defaultValue, int lo, int hi)
+{
+    juce::int64 value = defaultValue;
+    if (auto* v = find (tree, key))
+    {
+        if (v->isString())
+            value = leadingInteger (v->toString());
+        else if (v->isDouble())
+        {
+            const auto d = (double) *v;
+            if (std::isfinite (d))
+                value = (juce::int64) clampTo (d, -1.0e12, 1.0e12);
+        }
+        else
+            value = (juce::int64) *v;
+    }
+    return (int) clampTo (value, (juce::int64) lo, (juce::int64) hi);
+}
+
+bool readBool (const juce::ValueTree& tree, const juce::Identifier& key, bool defaultValue)
+{
+    auto* v = find (tree, key);
+    if (v == nullptr)
+        return defaultValue;
+    if (! v->isString())
+        return (bool) *v;
+    const auto text = v->toString();
+    const auto trimmed = text.trim();
+    return leadingInteger (text) != 0 || trimmed.equalsIgnoreCase ("true") || trimmed.equalsIgnoreCase ("yes");
+}
+
+//==============================================================================
+// Writers, keys in stored order.
+
+void writeObject (juce::ValueTree& t, const KvDelayLine::Parameters& p)
+{
+    SetDataInValueTree (t, "delayTime", p.delayTime);
+    SetDataInValueTree (t, "feedback", p.feedback);
+    SetDataInValueTree (t, "mix", p.mix);
+    SetDataInValueTree (t, "active", p.active);
+}
+
+void writeObject (juce::ValueTree& t, const KvOsc& o)
+{
+    SetDataInValueTree (t, "_oscGainL", o._oscGainL.getTargetValue());
+    SetDataInValueTree (t, "_oscGainR", o._oscGainR.getTargetValue());
+    SetDataInValueTree (t, "_oscLevel", o._oscLevel.getTargetValue());
+    SetDataInValueTree (t, "_isActive", o._isActive);
+    SetDataInValueTree (t, "_currentPosition", o._currentPosition);
+    SetDataInValueTree (t, "_semitone_tune", o._semitone_tune);
+}
+
+void writeObject (juce::ValueTree& t, const Drive<float>& d)
+{
+    SetDataInValueTree (t, "pre_gain_dB", d.pre_gain_dB);
+}
+
+void writeObject (juce::ValueTree& t, const KvLFO& l)
+{
+    SetDataInValueTree (t, "_baseFrequency", l._baseFrequency);
+    SetDataInValueTree (t, "_beatRate", l._beatRate);
+    SetDataInValueTree (t, "_waveform", (int) l._waveform);
+    SetDataInValueTree (t, "_retrigger", l._retrigger);
+    SetDataInValueTree (t, "_isHzMode", l._isHzMode);
+}
+
+void writeObject (juce::ValueTree& t, const juce::KvADSR::Parameters& p)
+{
+    SetDataInValueTree (t, "attack", p.attack);
+    SetDataInValueTree (t, "decay", p.decay);
+    SetDataInValueTree (t, "sustain", p.sustain);
+    SetDataInValueTree (t, "release", p.release);
+}
+
+void writeObject (juce::ValueTree& t, const KvFilter& f)
+{
+    SetDataInValueTree (t, "_active", f._active);
+    SetDataInValueTree (t, "_filterType", f._filterType);
+    SetDataInValueTree (t, "_cutoffFreq", f.cutoff.getTargetValue());
+    SetDataInValueTree (t, "_resonance", f._resonance);
+}
+
+//==============================================================================
+// Readers, fields in reading order; a missing property takes its default.
+
+void readObject (const juce::ValueTree& t, KvDelayLine::Parameters& p)
+{
+    p.delayTime = readFloat (t, "delayTime", 200.0f, Limits::minDelayMs, Limits::maxDelayMs);
+    p.feedback = readFloat (t, "feedback", 0.5f, 0.0f, 1.0f);
+    p.mix = readFloat (t, "mix", 0.5f, 0.0f, 1.0f);
+    p.active = readBool (t, "active", true);
+}
+
+void readObject (const juce::ValueTree& t, KvOsc& o)
+{
+    o._oscGainL.setCurrentAndTargetValue (readNumber (t, "_oscGainL", 0.5, 0.0, 1.0));
+    o._oscGainR.setCurrentAndTargetValue (readNumber (t, "_oscGainR", 0.5, 0.0, 1.0));
+    o._oscLevel.setCurrentAndTargetValue (readNumber (t, "_oscLevel", 1.0, 0.0, Limits::maxOscLevel));
+    o.setActive (readBool (t, "_isActive", true));
+    o._currentPosition = readNumber (t, "_currentPosition", 0.0, 0.0, 1.0);
+    // The played position follows the stored one at once, not only after the next note.
+    o.position.setTargetValue (o._currentPosition);
+    o._semitone_tune = readInt (t, "_semitone_tune", 0, Limits::minSemitones, Limits::maxSemitones);
+}
+
+void readObject (const juce::ValueTree& t, Drive<float>& d)
+{
+    d.pre_gain_dB = (float) readInt (t, "pre_gain_dB", 0, 0, (int) Limits::maxDriveDb);
+}
+
+void readObject (const juce::ValueTree& t, KvLFO& l)
+{
+    l._baseFrequency = readNumber (t, "_baseFrequency", 0.1, Limits::minLfoHz, Limits::maxLfoHz);
+    // 0 means "derive from the rate in Hz"; anything else is a usable cycle length.
+    const auto beatRate = readNumber (t, "_beatRate", 0.0, 0.0, Limits::maxBeatRate);
+    l._beatRate = beatRate > 0.0 ? std::max (beatRate, Limits::minBeatRate) : 0.0;
+    l.setWaveform ((Waveform) readInt (t, "_waveform", 0, 0, 3));
+    l._retrigger = readBool (t, "_retrigger", true);
+    l._isHzMode = readBool (t, "_isHzMode", l._isHzMode);
+}
+
+void readObject (const juce::ValueTree& t, juce::KvADSR::Parameters& p)
+{
+    p.attack = readFloat (t, "attack", 0.1f, 0.0f, Limits::maxEnvelopeSeconds);
+    p.decay = readFloat (t, "decay", 0.1f, 0.0f, Limits::maxEnvelopeSeconds);
+    p.sustain = readFloat (t, "sustain", 0.5f, 0.0f, 1.0f);
+    p.release = readFloat (t, "release", 0.1f, 0.0f, Limits::maxEnvelopeSeconds);
+}
+
+void readObject (const juce::ValueTree& t, KvFilter& f)
+{
+    f._active = readBool (t, "_active", true);
+    f._filterType = readInt (t, "_filterType", lowPass, lowPass, highPass);
+    f.setCutOff (readNumber (t, "_cutoffFreq", 1000.0, Limits::minCutoff, Limits::maxCutoff));
+    f.setResonance (readNumber (t, "_resonance", KvFilter::defaultResonance, Limits::minQ, Limits::maxQ));
+}
+} // namespace SerialisationTree

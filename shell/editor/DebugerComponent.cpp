@@ -2,9 +2,6 @@
 
 DebugerComponent::DebugerComponent()
 {
-    view.setMultiLine (true);
-    view.setReadOnly (true);
-    addAndMakeVisible (view);
     setEnabled (false);
     writable = isEnabled();
 }
@@ -16,9 +13,17 @@ void DebugerComponent::enablementChanged()
     writable = isEnabled();
 }
 
-void DebugerComponent::resized()
+void DebugerComponent::paint (juce::Graphics& g)
 {
-    view.setBounds (getLocalBounds());
+    g.fillAll (juce::Colours::black.withAlpha (0.85f));
+    g.setColour (juce::Colours::lightgreen);
+    g.setFont (12.0f);
+    juce::StringArray lines;
+    lines.addLines (logText.getLastCharacters (4096));
+    const int visible = juce::jmax (1, getHeight() / 14);
+    const int first = juce::jmax (0, lines.size() - visible);
+    for (int i = first; i < lines.size(); ++i)
+        g.drawText (lines[i], 4, (i - first) * 14, getWidth() - 8, 14, juce::Justification::centredLeft);
 }
 
 void DebugerComponent::add (const juce::String& text)
@@ -41,6 +46,8 @@ void DebugerComponent::add (long long time, std::shared_ptr<juce::MidiBuffer> mi
 void DebugerComponent::append (const juce::String& line)
 {
     logText << "\n" << line;
-    view.moveCaretToEnd();
-    view.insertTextAtCaret ("\n" + line);
+    if (logText.length() > maxLogChars)
+        logText = logText.getLastCharacters (maxLogChars / 2);
+    if (isShowing())
+        repaint();
 }

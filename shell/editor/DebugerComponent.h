@@ -26,14 +26,17 @@ public:
 
     juce::String getLogText() const { return logText; }
 
-    void resized() override;
+    void paint (juce::Graphics&) override;
     void enablementChanged() override;
+
+    // The log keeps its most recent text only, so that a busy audio thread cannot make it
+    // grow without bound.
+    static constexpr int maxLogChars = 64 * 1024;
 
 private:
     void append (const juce::String& line);
 
     std::atomic<bool> writable { false };
     juce::String logText;
-    juce::TextEditor view;
     AsyncEventManager asyncEventManager { 10, false };
 };

@@ -63,8 +63,14 @@ void Sequencer::triggerNotesOff()
 void Sequencer::setAudioPlayHead (juce::AudioPlayHead* head)
 {
     audioPlayHead = head;
-    for (auto& t : trackManager->getAllTracks())
-        t->setAudioPlayHead (head);
+    // Runs every block: walked under the list lock (each call only stores a pointer)
+    // rather than copied, which would allocate.
+    trackManager->tracks.withLock ([head] (const auto& tracks)
+    {
+        for (auto& t : tracks)
+            t->setAudioPlayHead (head);
+        return 0;
+    });
 }
 
 void Sequencer::processBlock (juce::MidiBuffer& midi, juce::AudioBuffer<double>& audio, const PlayHead::Snapshot&)

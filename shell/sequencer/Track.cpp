@@ -43,10 +43,12 @@ void Track::triggerNotesOff()
 
 void Track::setAudioPlayHead (juce::AudioPlayHead* head)
 {
-    deviceManager->devices.copyInto (deviceScratch);
-    for (auto& d : deviceScratch)
-        d->setAudioPlayHead (head);
-    deviceScratch.clear();
+    deviceManager->devices.withLock ([head] (const auto& devices)
+    {
+        for (auto& d : devices)
+            d->setAudioPlayHead (head);
+        return 0;
+    });
 }
 
 void Track::processBlock (juce::MidiBuffer& midi, juce::AudioBuffer<double>& audio, const PlayHead::Snapshot& ph)

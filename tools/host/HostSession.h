@@ -1,0 +1,44 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+
+// One loaded instance of a VST3 plug-in, driven the way a host drives it.
+class HostSession
+{
+public:
+    struct Identity
+    {
+        juce::String name, vendor, version, category;
+        int inputs = 0, outputs = 0;
+        bool isInstrument = false, acceptsMidi = false, producesMidi = false;
+    };
+
+    // Loads the first plug-in of the bundle at an absolute path; empty on failure.
+    static std::unique_ptr<HostSession> load (const juce::File& bundle, double sampleRate, int blockSize, juce::String& error);
+
+    ~HostSession();
+
+    Identity getIdentity() const;
+
+    // Plays the MIDI sequence (times in seconds) and renders `seconds` of stereo audio.
+    juce::AudioBuffer<float> render (const juce::MidiMessageSequence& midi, double seconds);
+
+    juce::MemoryBlock saveState();
+    void restoreState (const juce::MemoryBlock& state);
+
+    juce::AudioPluginInstance& getInstance() { return *instance; }
+
+    static juce::MidiMessageSequence builtInPhrase();
+    static bool readMidiFile (const juce::File& file, juce::MidiMessageSequence& out);
+    static bool writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate);
+
+private:
+    HostSession() = default;
+
+    juce::PluginDescription description;
+    std::unique_ptr<juce::AudioPluginInstance> instance;
+    double sampleRate = 44100.0;
+    int blockSize = 512;
+};

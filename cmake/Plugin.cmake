@@ -1,3 +1,5 @@
+include(${CMAKE_CURRENT_LIST_DIR}/JucePatches.cmake)
+
 # The plug-in: JUCE's shared-code target "TavikSynth" is a static library holding all of
 # our code and the JUCE modules; the VST3 bundle and the tests both link it.
 juce_add_plugin(TavikSynth

@@ -3,13 +3,19 @@
 //
 //   tavik_host <bundle.vst3> [--midi file.mid] [--out out.wav] [--seconds s] [--rate hz]
 //              [--block n] [--save-state file] [--restore-state file] [--check]
+//              [--damaged-states n]
 //
 // --check also verifies the identity, that the render is finite and audible, and that a
 // saved state restored into a fresh instance saves back the same bytes; it exits non-zero
 // on any failure.
+//
+// --damaged-states n restores n damaged forms of the plug-in's saved state (the wrapper's
+// private-data size field corrupted, the block truncated, random bytes) into one instance,
+// rendering a block after each; it fails if a render is not finite (a crash fails anyway).
 #include "tools/host/HostSession.h"
 
 #include <cmath>
+#include <cstring>
 #include <iostream>
 
 namespace
@@ -20,6 +26,7 @@ struct Options
     double seconds = -1.0, rate = 44100.0;
     int block = 512;
     bool check = false;
+    int damagedStates = 0;
 };
 
 juce::File absoluteFile (const juce::String& path)
@@ -43,6 +50,7 @@ bool parse (int argc, char** argv, Options& o)
         else if (a == "--save-state") o.saveState = absoluteFile (next());
         else if (a == "--restore-state") o.restoreState = absoluteFile (next());
         else if (a == "--check") o.check = true;
+        else if (a == "--damaged-states") o.damagedStates = next().getIntValue();
         else if (! a.startsWith ("--") && o.bundle == juce::File()) o.bundle = absoluteFile (a);
         else return false;
     }
@@ -79,6 +87,59 @@ void printIdentity (const HostSession::Identity& id)
               << "category:   " << id.category << (id.isInstrument ? " (instrument)" : "") << "\n"
               << "channels:   " << id.inputs << " in / " << id.outputs << " out\n"
               << "MIDI:       " << (id.acceptsMidi ? "in" : "no in") << ", " << (id.producesMidi ? "out" : "no out") << "\n";
+}
+
+std::vector<juce::MemoryBlock> damagedForms (const juce::MemoryBlock& good, int count)
+{
+    std::vector<juce::MemoryBlock> forms;
+    juce::Random random (0x7a51c);
+    static const char identifier[] = "JUCEPrivateData";
+    const size_t idLength = sizeof (identifier) - 1;
+    const auto* bytes = static_cast<const juce::uint8*> (good.getData());
+
+    // The trailer's size field (just before the identifier) set to values that do not fit.
+    if (good.getSize() >= idLength + 8)
+    {
+        const auto sizeAt = good.getSize() - idLength - 8;
+        for (juce::uint64 bad : { (juce::uint64) good.getSize(), (juce::uint64) good.getSize() + 1, (juce::uint64) 1 << 31,
+                                  (juce::uint64) 1 << 63, ~(juce::uint64) 0, (juce::uint64) sizeAt + 1 })
+        {
+            juce::MemoryBlock b (good);
+            bad = juce::ByteOrder::swapIfBigEndian (bad); // the field is little-endian
+            std::memcpy (static_cast<char*> (b.getData()) + sizeAt, &bad, 8);
+            forms.push_back (b);
+        }
+    }
+
+    // Cut at every length (the short ones keep a valid identifier at their end too).
+    for (size_t len = 0; len < good.getSize(); ++len)
+    {
+        forms.emplace_back (bytes, len);
+        if (len >= 8)
+        {
+            juce::MemoryBlock withTrailer (bytes, len - 8);
+            juce::uint64 size = random.nextInt64();
+            withTrailer.append (&size, 8);
+            withTrailer.append (identifier, idLength);
+            forms.push_back (withTrailer);
+        }
+    }
+
+    // Random blobs, half of them ending in the identifier with a random size field, and
+    // blobs whose private data is random bytes of a size that fits.
+    for (int i = 0; i < count; ++i)
+    {
+        juce::MemoryBlock b ((size_t) random.nextInt (2048));
+        random.fillBitsRandomly (b.getData(), b.getSize());
+        if (i % 2 == 0)
+        {
+            juce::uint64 size = (i % 4 == 0) ? (juce::uint64) random.nextInt ((int) b.getSize() + 1) : (juce::uint64) random.nextInt64();
+            b.append (&size, 8);
+            b.append (identifier, idLength);
+        }
+        forms.push_back (b);
+    }
+    return forms;
 }
 
 int run (const Options& o)
@@ -152,6 +213,24 @@ int run (const Options& o)
             return 1;
         }
         std::cout << "saved:      " << (int) state.getSize() << " bytes to " << o.saveState.getFullPathName() << "\n";
+    }
+
+    if (o.damagedStates > 0)
+    {
+        int restored = 0;
+        juce::MidiMessageSequence oneNote;
+        oneNote.addEvent (juce::MidiMessage::noteOn (1, 60, 0.8f));
+        for (const auto& form : damagedForms (HostSession::componentStateOf (state), o.damagedStates))
+        {
+            session->restoreState (HostSession::withComponentState (state, form));
+            const auto audio = session->render (oneNote, 0.02);
+            check.expect (allFinite (audio), "finite render after a damaged state of " + juce::String ((int) form.getSize()) + " bytes");
+            ++restored;
+        }
+        session->restoreState (state);
+        check.expect (allFinite (session->render (midi, 0.5)), "finite render after restoring the good state again");
+        std::cout << "damaged:    " << restored << " damaged states restored without a crash\n";
+        std::cout << (check.failed ? "damaged states: FAILED\n" : "damaged states: OK\n");
     }
 
     if (o.check)

@@ -30,6 +30,11 @@ public:
 
     juce::AudioPluginInstance& getInstance() { return *instance; }
 
+    // The host's saved state wraps the plug-in's own component state; these take it out and
+    // put a (possibly damaged) one back, so tests can reach the plug-in's state reader.
+    static juce::MemoryBlock componentStateOf (const juce::MemoryBlock& hostState);
+    static juce::MemoryBlock withComponentState (const juce::MemoryBlock& hostState, const juce::MemoryBlock& component);
+
     static juce::MidiMessageSequence builtInPhrase();
     static bool readMidiFile (const juce::File& file, juce::MidiMessageSequence& out);
     static bool writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate);

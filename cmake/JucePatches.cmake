@@ -1,0 +1,41 @@
+# JUCE comes from Debian. Where one of its modules has a fault that reaches our users, the
+# build compiles a build-local copy of that module with a small patch kept in cmake/patches.
+#
+# juce_vst3_state_trailer.patch: the VST3 wrapper trusted the size field of the private-data
+# trailer it appends to every saved state, so a damaged project crashed the host before the
+# plug-in's own reader saw a byte.
+
+function(tavik_patch_juce_module module patch_file)
+    set(patched_root ${CMAKE_BINARY_DIR}/juce_patched)
+    set(stamp ${patched_root}/${module}.stamp)
+    set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${patch_file})
+    file(SHA256 ${patch_file} patch_hash)
+
+    set(applied "")
+    if(EXISTS ${stamp})
+        file(READ ${stamp} applied)
+    endif()
+    if(NOT applied STREQUAL "${JUCE_MODULES_DIR} ${patch_hash}")
+        find_program(TAVIK_PATCH_PROGRAM patch REQUIRED)
+        file(REMOVE_RECURSE ${patched_root}/${module})
+        file(COPY ${JUCE_MODULES_DIR}/${module} DESTINATION ${patched_root})
+        execute_process(COMMAND ${TAVIK_PATCH_PROGRAM} -p1 --forward --batch --quiet -i ${patch_file}
+                        WORKING_DIRECTORY ${patched_root}
+                        RESULT_VARIABLE result)
+        if(NOT result EQUAL 0)
+            message(FATAL_ERROR "Could not apply ${patch_file} to ${JUCE_MODULES_DIR}/${module}")
+        endif()
+        file(WRITE ${stamp} "${JUCE_MODULES_DIR} ${patch_hash}")
+    endif()
+
+    # The module's wrapper targets take their sources from the patched copy.
+    foreach(target IN ITEMS ${module}_VST3)
+        if(TARGET ${target})
+            get_target_property(sources ${target} INTERFACE_SOURCES)
+            list(TRANSFORM sources REPLACE "^${JUCE_MODULES_DIR}/${module}/" "${patched_root}/${module}/")
+            set_property(TARGET ${target} PROPERTY INTERFACE_SOURCES ${sources})
+        endif()
+    endforeach()
+endfunction()
+
+tavik_patch_juce_module(juce_audio_plugin_client ${CMAKE_SOURCE_DIR}/cmake/patches/juce_vst3_state_trailer.patch)

@@ -1,6 +1,9 @@
 #include "net/Kv_TavikServerComm.h"
 
 #include "net/ReadFromURL.h"
+#include "shell/model/Settings.h"
+
+#include <mutex>
 
 namespace
 {
@@ -13,9 +16,21 @@ TsServerComm::Result noInternet() { return failure (-1, "无法访问互联网")
 TsServerComm::Result serviceUnreachable() { return failure (-2, "无法访问tavik服务器"); }
 TsServerComm::Result emptyAnswer() { return failure (-3, "服务器无应答"); }
 TsServerComm::Result invalidAnswer() { return failure (-4, "来自服务器的无效应答"); }
+
+struct PinnedAddresses
+{
+    std::mutex mutex;
+    std::optional<TsServerComm::Addresses> addresses;
+};
+
+PinnedAddresses& pinned()
+{
+    static PinnedAddresses instance;
+    return instance;
+}
 } // namespace
 
-TsServerComm::TsServerComm() : TsServerComm (defaultAddresses()) {}
+TsServerComm::TsServerComm() : TsServerComm (configuredAddresses()) {}
 
 TsServerComm::TsServerComm (Addresses a, http::Options o)
     : versionUrl (a.serviceBaseUrl + "version.php"),
@@ -27,8 +42,26 @@ TsServerComm::TsServerComm (Addresses a, http::Options o)
 
 TsServerComm::Addresses TsServerComm::defaultAddresses()
 {
-    // Placeholder address of the makers' service until it has a public one.
-    return { "https://service.korvane.example/tavik/", "https://www.example.com/" };
+    return { model::Settings::defaultServiceBaseUrl, model::Settings::defaultInternetProbeUrl };
+}
+
+TsServerComm::Addresses TsServerComm::configuredAddresses()
+{
+    {
+        std::lock_guard<std::mutex> guard (pinned().mutex);
+        if (pinned().addresses)
+            return *pinned().addresses;
+    }
+
+    model::Settings settings;
+    settings.load();
+    return { settings.serviceBaseUrl, settings.internetProbeUrl };
+}
+
+void TsServerComm::pinAddresses (std::optional<Addresses> addresses)
+{
+    std::lock_guard<std::mutex> guard (pinned().mutex);
+    pinned().addresses = std::move (addresses);
 }
 
 TsServerComm::Result TsServerComm::Request::make()

@@ -4,6 +4,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <optional>
+
 // Client of the makers' update service: plain-text scripts under one base address.
 // Every request first pings the service; when that fails, a public page tells a missing
 // Internet connection from an unreachable service. Calls block and never throw for a
@@ -37,14 +39,22 @@ public:
         Result make();
     };
 
-    // The addresses of the settings' defaults.
+    // The configured addresses (see configuredAddresses).
     TsServerComm();
     explicit TsServerComm (Addresses addresses, http::Options options = {});
 
     // On success latestVersion receives the service's whole answer; on failure it is untouched.
     Result getVersion (juce::String& latestVersion) const;
 
+    // The built-in addresses of the settings.
     static Addresses defaultAddresses();
+
+    // The addresses in the user's settings, unless pinned. Reads the settings file.
+    static Addresses configuredAddresses();
+
+    // Pins the addresses for the whole process (tests keep every exchange on the loopback
+    // interface); nullopt returns to the settings.
+    static void pinAddresses (std::optional<Addresses> addresses);
 
     juce::String versionUrl;
     juce::String downloadUrl;

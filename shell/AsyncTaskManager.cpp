@@ -1,5 +1,6 @@
 #include "shell/AsyncTaskManager.h"
 
+#include <algorithm>
 #include <mutex>
 
 namespace
@@ -100,6 +101,19 @@ AsyncTaskManager::ThreadUtil& AsyncTaskManager::addTask (const juce::String& nam
     auto& thread = *threads.back();
     thread.startThread();
     return thread;
+}
+
+void AsyncTaskManager::removeFinishedThreads()
+{
+    threads.erase (std::remove_if (threads.begin(), threads.end(), [] (const auto& thread) { return ! thread->isThreadRunning(); }),
+                   threads.end());
+}
+
+bool AsyncTaskManager::hasRunningThread (const juce::String& name) const
+{
+    return std::any_of (threads.begin(), threads.end(), [&name] (const auto& thread) {
+        return thread->isThreadRunning() && thread->getThreadName() == name;
+    });
 }
 
 int AsyncTaskManager::getNumAbandonedThreadsStillRunning()

@@ -38,6 +38,11 @@ public:
 
     int getNumThreads() const { return (int) threads.size(); }
 
+    // Deletes the threads that have ended, so that repeated tasks do not pile up.
+    void removeFinishedThreads();
+
+    bool hasRunningThread (const juce::String& name) const;
+
     // Threads of destroyed managers that had not finished in time (for tests and diagnostics).
     static int getNumAbandonedThreadsStillRunning();
 

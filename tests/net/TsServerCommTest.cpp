@@ -99,12 +99,13 @@ TEST (TsServerComm, ARequestWithAnExpectedAnswerAcceptsOnlyThatAnswer)
     EXPECT_TRUE (differing.answer.isEmpty());
 }
 
-TEST (TsServerComm, DefaultAddressesAreHttps)
+TEST (TsServerComm, BuildsScriptAddressesFromTheBase)
 {
-    const TsServerComm client;
-    const auto addresses = TsServerComm::defaultAddresses();
-    EXPECT_TRUE (addresses.serviceBaseUrl.startsWith ("https://") && addresses.serviceBaseUrl.endsWith ("/"));
-    EXPECT_TRUE (addresses.internetProbeUrl.startsWith ("https://"));
-    EXPECT_EQ (client.versionUrl, addresses.serviceBaseUrl + "version.php");
-    EXPECT_EQ (client.downloadUrl, addresses.serviceBaseUrl + "download.php");
+    const TsServerComm client ({ "https://service.test/base/", "https://probe.test/" });
+    EXPECT_EQ (client.versionUrl, "https://service.test/base/version.php");
+    EXPECT_EQ (client.downloadUrl, "https://service.test/base/download.php");
+
+    const auto defaults = TsServerComm::defaultAddresses();
+    EXPECT_TRUE (defaults.serviceBaseUrl.startsWith ("https://") && defaults.serviceBaseUrl.endsWith ("/"));
+    EXPECT_TRUE (defaults.internetProbeUrl.startsWith ("https://"));
 }

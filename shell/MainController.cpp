@@ -1,10 +1,20 @@
 #include "shell/MainController.h"
 
-#include "shell/StandInInstrument.h"
+#include "shell/MasterLevel.h"
+#include "shell/PluginProcessor.h"
+#include "synth/TavikSynthAudioProcessor.h"
 
 MainController::MainController (TavikStudioAudioProcessor* owner, std::weak_ptr<sequencer::Sequencer> engine)
-    : sequencer (std::move (engine)), processor (owner)
+    : eventHandler (std::make_shared<EventHandler>()),
+      sequencer (engine),
+      plugin (engine, *owner),
+      processor (owner)
 {
+    eventHandler->setOnTrigger (std::make_unique<EventHandler::CallerTypeObject<MainController, EventHandler::Event>> (this, &MainController::onTriggerEvent));
+    eventHandler->addCaller<MainController, ButtonTestAction> (this, &MainController::dispatch);
+    eventHandler->addCaller<MainController, TransportBarEvent> (this, &MainController::dispatch);
+    eventHandler->addCaller<MainController, PresetEvent> (this, &MainController::dispatch);
+
     auto s = sequencer.lock();
     if (s == nullptr)
         return;
@@ -25,12 +35,28 @@ MainController::MainController (TavikStudioAudioProcessor* owner, std::weak_ptr<
         track = tracks.front();
     }
 
-    auto device = std::make_shared<sequencer::PluginDevice> (juce::File(), createStandInInstrument());
+    auto synth = std::make_unique<TavikSynthAudioProcessor>();
+    synth->setMasterLevel (masterlevel::volumeToGain (plugin.masterVolume.load(), synth->minLevelDb, synth->maxLevelDb));
+
+    auto device = std::make_shared<sequencer::PluginDevice> (juce::File(), std::move (synth));
     device->open();
     track->deviceManager->addDevice (device);
 }
 
-MainController::~MainController() = default;
+MainController::~MainController()
+{
+    cancelPendingUpdate();
+}
+
+void MainController::onTriggerEvent (const EventHandler::Event&)
+{
+    triggerAsyncUpdate();
+}
+
+void MainController::handleAsyncUpdate()
+{
+    eventHandler->dispatchAll();
+}
 
 std::shared_ptr<sequencer::PluginDevice> MainController::firstPluginDevice() const
 {
@@ -56,6 +82,11 @@ juce::AudioProcessor* MainController::getAudioProcessor() const
     return device != nullptr ? device->getProcessor() : nullptr;
 }
 
+TavikSynthAudioProcessor* MainController::getSynth() const
+{
+    return dynamic_cast<TavikSynthAudioProcessor*> (getAudioProcessor());
+}
+
 void MainController::setAudioByPass (bool bypass)
 {
     auto device = firstPluginDevice();
@@ -67,12 +98,45 @@ void MainController::setAudioByPass (bool bypass)
         device->setByPass (bypass);
         device->triggerNotesOff();
     }
-    if (auto* l = listener.load())
-        l->repaint();
+    callListener ([] (Listener& l) { l.repaint(); });
 }
 
 void MainController::triggerMidiBuffer (const juce::MidiBuffer& midi)
 {
     if (auto device = firstPluginDevice())
         device->sendNotes (midi);
+}
+
+void MainController::applyMasterVolumeToSynth()
+{
+    if (auto* synth = getSynth())
+        synth->setMasterLevel (masterlevel::volumeToGain (plugin.masterVolume.load(), synth->minLevelDb, synth->maxLevelDb));
+}
+
+void MainController::takeMasterVolumeFromSynth()
+{
+    if (auto* synth = getSynth())
+    {
+        const float target = synth->withStateLock ([synth] { return synth->masterLevel.getTargetValue(); });
+        plugin.masterVolume = masterlevel::gainToVolume (target, synth->minLevelDb, synth->maxLevelDb);
+    }
+}
+
+void MainController::callListener (std::function<void (Listener&)> call)
+{
+    auto run = [this, call = std::move (call)]
+    {
+        if (auto* l = listener.load())
+            call (*l);
+    };
+
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        run();
+    else
+        listenerCalls.triggerEvent ([run] (long long) { run(); });
+}
+
+void MainController::postError (const juce::String& message)
+{
+    eventHandler->triggerEvent<NotificationEvent> (juce::String(), juce::translate (message), false);
 }

@@ -1,18 +1,26 @@
 #pragma once
 
+#include "shell/AsyncEventManager.h"
+#include "shell/events/Events.h"
+#include "shell/events/GObject.h"
+#include "shell/model/Plugin.h"
 #include "shell/sequencer/PluginDevice.h"
 #include "shell/sequencer/Sequencer.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 class TavikStudioAudioProcessor;
+class TavikSynthAudioProcessor;
 
-// The shell's per-instance controller: it hosts the internal instrument on the engine's
-// first track and drives the shell window through its Listener.
-class MainController
+// The shell's per-instance controller: owns the event bus and the shell model, hosts the
+// internal synthesizer on the engine's first track, and drives the shell window through
+// its Listener.
+class MainController : public GObject,
+                       public juce::AsyncUpdater
 {
 public:
     class Listener
@@ -36,25 +44,52 @@ public:
     };
 
     MainController (TavikStudioAudioProcessor* processor, std::weak_ptr<sequencer::Sequencer> sequencer);
-    ~MainController();
+    ~MainController() override;
 
-    // The hosted instrument; null when the engine is gone or holds no plug-in device.
+    EventHandler* getEventHandler() const override { return eventHandler.get(); }
+
+    void onTriggerEvent (const EventHandler::Event&);
+    void handleAsyncUpdate() override;
+
+    // The hosted synthesizer; null when the engine is gone or holds no plug-in device.
     juce::AudioProcessor* getAudioProcessor() const;
+    TavikSynthAudioProcessor* getSynth() const;
 
     void setAudioByPass (bool bypass);
 
     // Any thread, the audio thread included: queued for the device's next block.
     void triggerMidiBuffer (const juce::MidiBuffer& midi);
 
-    bool isMuted() const { return mute.load(); }
+    void dispatch (const ButtonTestAction&);
+    void dispatch (const TransportBarEvent&);
+    void dispatch (const PresetEvent&);
 
+    // The model's volume as the synthesizer's gain, and back from its current target.
+    void applyMasterVolumeToSynth();
+    void takeMasterVolumeFromSynth();
+
+    // Runs a call on the attached listener on the message thread: at once when already
+    // there, otherwise posted (a host restores state on a thread of its choosing). The
+    // listener is looked up when the call runs, so a window closed meanwhile is skipped.
+    void callListener (std::function<void (Listener&)> call);
+
+    bool isMuted() const { return plugin.mute.load(); }
+
+    std::shared_ptr<EventHandler> eventHandler;
     std::weak_ptr<sequencer::Sequencer> sequencer;
+    model::Plugin plugin;
     std::atomic<Listener*> listener { nullptr };
     TavikStudioAudioProcessor* const processor;
 
-    // Stands in for the shell model's mute flag until the model lands.
-    std::atomic<bool> mute { false };
-
 private:
     std::shared_ptr<sequencer::PluginDevice> firstPluginDevice() const;
+    void postError (const juce::String& message);
+    void refreshAfterPresetRequest (bool fromSave);
+
+    void selectRequested (const PresetEvent&);
+    void saveRequested();
+    void renameRequested (const PresetEvent&);
+    void deleteRequested (const PresetEvent&);
+
+    AsyncEventManager listenerCalls;
 };

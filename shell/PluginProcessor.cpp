@@ -14,6 +14,9 @@ TavikStudioAudioProcessor::TavikStudioAudioProcessor()
                                                                      *sequencer->timeManager);
     stopNotesOff.ensureSize ((size_t) sequencer::NotesOffRegister::maxNoteOffBytes * 2);
 
+    mainController->plugin.editorWidth = mainController->plugin.settings.defaultWidth;
+    mainController->plugin.editorHeight = mainController->plugin.settings.defaultHeight;
+
     // The editor is built at once, so that the shell window is ready before a host asks.
     createEditorIfNeeded();
 }
@@ -103,29 +106,6 @@ void TavikStudioAudioProcessor::logMidi (const juce::MidiBuffer& midi, int numSa
     }
 
     c->add (time, std::make_shared<juce::MidiBuffer> (midi));
-}
-
-void TavikStudioAudioProcessor::getStateInformation (juce::MemoryBlock&)
-{
-}
-
-void TavikStudioAudioProcessor::getCurrentProgramStateInformation (juce::MemoryBlock&)
-{
-}
-
-void TavikStudioAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
-{
-    load (data, sizeInBytes, false);
-}
-
-void TavikStudioAudioProcessor::setCurrentProgramStateInformation (const void* data, int sizeInBytes)
-{
-    load (data, sizeInBytes, true);
-}
-
-void TavikStudioAudioProcessor::load (const void*, int, bool)
-{
-    // The project state arrives with the synthesizer and the shell model.
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

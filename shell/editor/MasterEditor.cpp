@@ -8,7 +8,10 @@ MasterEditor::MasterEditor (TavikStudioAudioProcessor& p, std::shared_ptr<MainCo
 {
     setSize (TavikStudioAudioProcessorEditor::defaultWidth, TavikStudioAudioProcessorEditor::defaultHeight);
     if (mainController != nullptr)
+    {
+        mainController->getEventHandler()->addCaller<MasterEditor, NotificationEvent> (this, &MasterEditor::dispatch);
         mainController->listener = this;
+    }
     onMasterOpened();
     showTavikSynth (1, true, false);
 }
@@ -19,9 +22,20 @@ MasterEditor::~MasterEditor()
     {
         MainController::Listener* self = this;
         mainController->listener.compare_exchange_strong (self, nullptr);
+        mainController->getEventHandler()->removeCaller<MasterEditor, NotificationEvent> (this, &MasterEditor::dispatch);
     }
     // The instrument's editor goes before its processor, which outlives this body.
     instrumentEditor.reset();
+}
+
+EventHandler* MasterEditor::getEventHandler() const
+{
+    return mainController != nullptr ? mainController->getEventHandler() : nullptr;
+}
+
+void MasterEditor::dispatch (const NotificationEvent& event)
+{
+    event.send();
 }
 
 void MasterEditor::showTavikSynth (int mode, bool create, bool destroy)

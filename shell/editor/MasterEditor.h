@@ -11,6 +11,7 @@ class TavikStudioAudioProcessor;
 // The shell window's body: it drives the window from the controller's model and embeds
 // the hosted instrument's editor. It survives the window and is re-parented into the next.
 class MasterEditor : public juce::AudioProcessorEditor,
+                     public WithEventHandler,
                      public MainController::Listener
 {
 public:
@@ -20,6 +21,12 @@ public:
     // mode 1 shows, -1 hides, 0 toggles the hosted instrument's editor; `create` builds it
     // when it does not exist yet.
     void showTavikSynth (int mode, bool create, bool destroy);
+
+    // The end of the bus search for every component inside the shell window.
+    EventHandler* getEventHandler() const override;
+
+    // Every notification posted on the controller's bus becomes a process-wide broadcast.
+    void dispatch (const NotificationEvent&);
 
     void resized() override;
     void paint (juce::Graphics&) override;

@@ -22,12 +22,21 @@ TavikStudioAudioProcessorEditor::~TavikStudioAudioProcessorEditor()
 {
     shellProcessor.detachConsole (&debugerComponent);
     cancelPendingUpdate();
+    openGLContext.detach();
 
     if (masterEditor != nullptr)
     {
         removeChildComponent (masterEditor.get());
         shellProcessor.keptEditor = masterEditor;
     }
+}
+
+void TavikStudioAudioProcessorEditor::setOpenGl (bool on)
+{
+    if (on)
+        openGLContext.attachTo (*this);
+    else
+        openGLContext.detach();
 }
 
 void TavikStudioAudioProcessorEditor::handleAsyncUpdate()

@@ -3,6 +3,7 @@
 #include "shell/editor/DebugerComponent.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_opengl/juce_opengl.h>
 
 #include <memory>
 
@@ -22,7 +23,11 @@ public:
 
     juce::AudioProcessorEditor* getMasterEditor() const { return masterEditor.get(); }
 
+    // Draws the window through OpenGL (the "useOpenGl" setting) or detaches it again.
+    void setOpenGl (bool on);
+
     DebugerComponent debugerComponent;
+    juce::OpenGLContext openGLContext;
 
     static constexpr int defaultWidth = 1060;
     static constexpr int defaultHeight = 600;

@@ -85,7 +85,7 @@ TEST (ShellProcessor, HandsNoMidiBackAndRunsTheInstrument)
     EXPECT_EQ (s.recorder->blocks[0].midi.size(), 1u);
     EXPECT_FLOAT_EQ (s.lastAudio.getSample (0, 0), 0.5f);
 
-    s.processor.mainController->mute = true;
+    s.processor.mainController->plugin.mute = true;
     EXPECT_TRUE (s.block (midiOf ({ { MidiMessage::noteOn (1, 62, 1.0f), 0 } })).isEmpty());
 }
 

@@ -1,0 +1,80 @@
+// Tool-bar requests and the save/load-project actions.
+#include "shell/MainController.h"
+#include "shell/PluginProcessor.h"
+#include "shell/editor/PluginEditor.h"
+
+namespace
+{
+void broadcastError (const juce::String& message)
+{
+    NotificationEvent ("Error", message, false).send();
+}
+} // namespace
+
+void MainController::dispatch (const TransportBarEvent& event)
+{
+    if (sequencer.lock() == nullptr)
+        return;
+
+    const bool on = event.value != 0.0; // NaN counts as on
+
+    switch (event.type)
+    {
+        case showSettings:
+            callListener ([] (Listener& l) { l.showSettingsWindow(); });
+            break;
+
+        case audioBypass:
+            plugin.mute = on;
+            setAudioByPass (on);
+            break;
+
+        case masterVolume:
+            plugin.masterVolume = (float) event.value;
+            applyMasterVolumeToSynth();
+            break;
+
+        case openGL:
+        {
+            plugin.settings.useOpenGl = on;
+            plugin.settings.save();
+            if (auto* editor = dynamic_cast<TavikStudioAudioProcessorEditor*> (processor->getActiveEditor()))
+                editor->setOpenGl (on);
+            callListener ([] (Listener& l) { l.updateToolBarFromModel (false); });
+            break;
+        }
+
+        default:
+            break;
+    }
+}
+
+void MainController::dispatch (const ButtonTestAction& action)
+{
+    const auto& file = action.file;
+
+    if (action.kind == saveProject)
+    {
+        if (file == juce::File() || (! file.exists() && file.create().failed()))
+        {
+            broadcastError ("Something went wrong while saving your project");
+            return;
+        }
+        juce::MemoryBlock state;
+        processor->getStateInformation (state);
+        if (! file.replaceWithData (state.getData(), state.getSize()))
+            broadcastError ("Something went wrong while saving your project");
+    }
+    else if (action.kind == loadProject)
+    {
+        juce::MemoryBlock data;
+        // An empty file holds no project: loading it would change nothing and must not
+        // look like success.
+        if (file == juce::File() || ! file.loadFileAsData (data) || data.isEmpty())
+        {
+            broadcastError ("Something went wrong while loading your project");
+            return;
+        }
+        processor->setStateInformation (data.getData(), (int) data.getSize());
+    }
+}

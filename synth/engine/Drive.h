@@ -1,5 +1,6 @@
 #pragma once
 
+#include "synth/engine/FastTanh.h"
 #include "synth/engine/KvGain.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -15,7 +16,7 @@ class Drive
 public:
     using LowPass = juce::dsp::ProcessorDuplicator<juce::dsp::IIR::Filter<FloatType>,
                                                    juce::dsp::IIR::Coefficients<FloatType>>;
-    using Shaper = juce::dsp::WaveShaper<FloatType, FloatType (*) (FloatType)>;
+    using Shaper = juce::dsp::WaveShaper<FloatType, FastTanh>;
 
     enum { lowPassIndex, preGainIndex, shaperIndex, postGainIndex };
 
@@ -29,7 +30,6 @@ public:
     Drive()
     {
         chain.template get<lowPassIndex>().state = new juce::dsp::IIR::Coefficients<FloatType> (0, 0, 1, 0);
-        chain.template get<shaperIndex>().functionToUse = shape;
         preGain().setRampDurationSeconds (0.01);
         postGain().setRampDurationSeconds (0.01);
     }
@@ -71,6 +71,4 @@ public:
 
 private:
     size_t preparedChannels = 0;
-
-    static FloatType shape (FloatType x) noexcept { return std::tanh (x); }
 };

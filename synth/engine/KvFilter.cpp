@@ -13,25 +13,45 @@ KvFilter::KvFilter()
     computeCoefficients (cutoff.getCurrentValue());
 }
 
+namespace
+{
+template <int type>
+void runStateVariable (float* x, size_t n, KvFilter::ChannelFilters::State& state,
+                       const KvFilter::StateVariableParameters& p) noexcept
+{
+    const auto g = p.g, r2 = p.R2, h = p.h;
+    auto s1 = state.s1, s2 = state.s2;
+    for (size_t i = 0; i < n; ++i)
+    {
+        const auto high = (x[i] - s1 * r2 - s1 * g - s2) * h;
+        const auto band = high * g + s1;
+        s1 = high * g + band;
+        const auto low = band * g + s2;
+        s2 = band * g + low;
+        x[i] = type == lowPass ? low : (type == bandPass ? band : high);
+    }
+    juce::dsp::util::snapToZero (s1);
+    juce::dsp::util::snapToZero (s2);
+    state.s1 = s1;
+    state.s2 = s2;
+}
+} // namespace
+
 void KvFilter::ChannelFilters::prepare (const juce::dsp::ProcessSpec& spec)
 {
-    channels.removeRange ((int) spec.numChannels, channels.size());
-    JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
-    while (channels.size() < (int) spec.numChannels)
-        channels.add (new StateVariable (state));
-    JUCE_END_IGNORE_WARNINGS_GCC_LIKE
-    reset();
+    channels.assign (spec.numChannels, {});
 }
 
 void KvFilter::ChannelFilters::reset() noexcept
 {
-    for (auto* channel : channels)
-        channel->reset();
+    for (auto& channel : channels)
+        channel = {};
 }
 
 void KvFilter::prepare (const juce::dsp::ProcessSpec& spec)
 {
     filter.prepare (spec);
+    filter.reset();
     sampleRate = spec.sampleRate;
     const auto steps = (int) std::floor (0.03125 * spec.sampleRate * 0.01);
     cutoff.reset (steps);
@@ -98,10 +118,17 @@ int KvFilter::getMode() const noexcept
 void KvFilter::process (juce::dsp::AudioBlock<float> block) noexcept
 {
     // Filters exist only for the prepared channels.
-    const auto channels = std::min (block.getNumChannels(), (size_t) filter.channels.size());
+    const auto channels = std::min (block.getNumChannels(), filter.channels.size());
+    const auto& p = *filter.state;
     for (size_t ch = 0; ch < channels; ++ch)
     {
-        auto mono = block.getSingleChannelBlock (ch);
-        filter.channels.getUnchecked ((int) ch)->process (juce::dsp::ProcessContextReplacing<float> (mono));
+        auto* x = block.getChannelPointer (ch);
+        const auto n = block.getNumSamples();
+        switch (getMode())
+        {
+            case lowPass: runStateVariable<lowPass> (x, n, filter.channels[ch], p); break;
+            case bandPass: runStateVariable<bandPass> (x, n, filter.channels[ch], p); break;
+            default: runStateVariable<highPass> (x, n, filter.channels[ch], p); break;
+        }
     }
 }

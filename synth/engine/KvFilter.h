@@ -4,6 +4,8 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include <vector>
+
 // The filter mode; the order is that of the state-variable filter's responses.
 enum FilterType : int
 {
@@ -17,18 +19,21 @@ enum FilterType : int
 class KvFilter
 {
 public:
-    JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
-    using StateVariable = juce::dsp::StateVariableFilter::Filter<float>;
     using StateVariableParameters = juce::dsp::StateVariableFilter::Parameters<float>;
-    JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 
     static constexpr double defaultResonance = 0.7071067811865475;
 
-    // One state-variable filter per channel, all sharing one parameter set.
+    // The framework's state-variable filter (topology-preserving form) per channel, all
+    // channels sharing one parameter set {type, g, R2, h}.
     struct ChannelFilters
     {
+        struct State
+        {
+            float s1 = 0.0f, s2 = 0.0f;
+        };
+
         StateVariableParameters::Ptr state { new StateVariableParameters() };
-        juce::OwnedArray<StateVariable> channels;
+        std::vector<State> channels;
 
         void prepare (const juce::dsp::ProcessSpec& spec);
         void reset() noexcept;

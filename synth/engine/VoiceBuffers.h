@@ -14,6 +14,10 @@ struct VoiceBuffers
     juce::AudioBuffer<float> unisonOsc2Buffer;
     // Copies made by the drive and filter crossfades at the end of a voice's block.
     juce::AudioBuffer<float> pathScratch;
+    // Per-sample values a voice computes once and its oscillator loops share.
+    enum ControlRow { gainRow, osc1FadeLevelRow, osc2FadeLevelRow, unison1LeftRow, unison1RightRow,
+                      unison2LeftRow, unison2RightRow, waveRow, numControlRows };
+    juce::AudioBuffer<float> controlScratch;
 
     // Every buffer gets the channels and samples, cleared.
     void setSize (int numChannels, int numSamples)
@@ -24,11 +28,13 @@ struct VoiceBuffers
             b->setSize (numChannels, numSamples, false, true, false);
             b->clear();
         }
+        controlScratch.setSize (numControlRows, numSamples, false, true, false);
+        controlScratch.clear();
     }
 
     // Samples a voice may render in one piece.
     int getCapacity() const noexcept
     {
-        return osc1Buffer.getNumChannels() >= 2 ? osc1Buffer.getNumSamples() : 0;
+        return osc1Buffer.getNumChannels() >= 2 ? juce::jmin (osc1Buffer.getNumSamples(), controlScratch.getNumSamples()) : 0;
     }
 };

@@ -1,5 +1,6 @@
 #include "synth/engine/WavetableVoice.h"
 
+#include "synth/engine/WaveRun.h"
 #include "synth/engine/WaveUtils.h"
 
 #include <algorithm>
@@ -380,12 +381,11 @@ void WavetableVoice::renderPiece (juce::AudioBuffer<float>& outputBuffer, int ou
     unisonActive = unisonEnabled;
     const double amount = unisonAmount;
     const bool unisonRuns = unisonActive || unisonWasActive;
-    if (unisonRuns)
-    {
-        voiceBuffers.unisonOsc1Buffer.clear (0, numSamples);
-        voiceBuffers.unisonOsc2Buffer.clear (0, numSamples);
-    }
     setEnvelopeParameters();
+
+    ampEnvelopeLinked = false;
+    for (const auto& link : ampEnvelope.targets)
+        ampEnvelopeLinked |= link.getAmount() != 0.0;
 
     const auto sr = getSampleRate();
     const auto period = effectiveControlPeriod();
@@ -395,20 +395,11 @@ void WavetableVoice::renderPiece (juce::AudioBuffer<float>& outputBuffer, int ou
     const auto copies = (int) std::min (unisonOsc1.size(), unisonOsc2.size());
     const auto unisonDb = -3.0 - 1.75 * copies;
     const auto unisonGain = unisonDb <= -100.0 ? 0.0f : (float) std::pow (10.0, unisonDb / 20.0);
+    auto* gains = voiceBuffers.controlScratch.getWritePointer (VoiceBuffers::gainRow);
 
-    auto* o1L = voiceBuffers.osc1Buffer.getWritePointer (0);
-    auto* o1R = voiceBuffers.osc1Buffer.getWritePointer (1);
-    auto* o2L = voiceBuffers.osc2Buffer.getWritePointer (0);
-    auto* o2R = voiceBuffers.osc2Buffer.getWritePointer (1);
-    auto* subL = voiceBuffers.subBuffer.getWritePointer (0);
-    auto* subR = voiceBuffers.subBuffer.getWritePointer (1);
-    auto* noiseL = voiceBuffers.noiseBuffer.getWritePointer (0);
-    auto* noiseR = voiceBuffers.noiseBuffer.getWritePointer (1);
-    auto* u1L = voiceBuffers.unisonOsc1Buffer.getWritePointer (0);
-    auto* u1R = voiceBuffers.unisonOsc1Buffer.getWritePointer (1);
-    auto* u2L = voiceBuffers.unisonOsc2Buffer.getWritePointer (0);
-    auto* u2R = voiceBuffers.unisonOsc2Buffer.getWritePointer (1);
-
+    // Control work runs per sample; the oscillators render in runs between ticks, where their
+    // increments change.
+    int runStart = 0;
     int rendered = numSamples;
     for (int i = 0; i < numSamples; ++i)
     {
@@ -421,11 +412,26 @@ void WavetableVoice::renderPiece (juce::AudioBuffer<float>& outputBuffer, int ou
         }
 
         const auto e = ampEnvelope.getNextSample();
-        ampEnvelope.send (e / period, ProcessType::audioRate);
+        if (ampEnvelopeLinked)
+            ampEnvelope.send (e / period, ProcessType::audioRate);
 
         // One count per sample, however the block is split.
-        ++controlCounter;
-        if (controlCounter >= period && isModActive)
+        const bool tick = ++controlCounter >= period && isModActive;
+        // Without the matrix the copies still follow the oscillators' pitch and detune.
+        bool detuneOnly = false;
+        if (++detuneCounter >= period)
+        {
+            detuneCounter = 0;
+            detuneOnly = unisonRuns && ! isModActive;
+        }
+
+        if (tick || detuneOnly)
+        {
+            renderOscillators (runStart, i, unisonRuns, unisonGain);
+            runStart = i;
+        }
+
+        if (tick)
         {
             controlCounter = 0;
             lfo1.tick (lfo1Fade);
@@ -450,77 +456,14 @@ void WavetableVoice::renderPiece (juce::AudioBuffer<float>& outputBuffer, int ou
             lfo2.applyModulation();
             filter1.computeFreqMod();
             filter2.computeFreqMod();
-            if (unisonRuns)
-                unisonProcess (amount);
         }
-
-        // Without the matrix the copies still follow the oscillators' pitch and detune.
-        if (++detuneCounter >= period)
-        {
-            detuneCounter = 0;
-            if (unisonRuns && ! isModActive)
-                unisonProcess (amount);
-        }
+        if ((tick && unisonRuns) || detuneOnly)
+            unisonProcess (amount);
 
         const auto g = e + modulationGain.getNextValue();
         outputGain.setTargetValue (g);
         currentGain = std::max (0.0f, outputGain.getNextValue());
-
-        const auto v = velocityGain;
-        osc1.advance();
-        const auto o1 = currentGain * osc1.GetOutput() * v;
-        const auto f1 = (float) osc1.fade.getNextValue();
-        osc2.advance();
-        const auto o2 = currentGain * osc2.GetOutput() * v;
-        const auto f2 = (float) osc2.fade.getNextValue();
-        subOsc.advance();
-        const auto o3 = currentGain * subOsc.GetOutput() * v;
-        const auto f3 = (float) subOsc.fade.getNextValue();
-
-        auto r = noiseRandom.nextFloat() - 0.5f;
-        if (_noiseType == 2)
-            r = noiseFilter.processSample (r) * 1.5f;
-        const auto nf = noiseFade.getNextValue();
-
-        const auto l1 = (float) osc1._oscLevel.getNextValue();
-        const auto g1L = (float) osc1._oscGainL.getNextValue();
-        const auto g1R = (float) osc1._oscGainR.getNextValue();
-        const auto l2 = (float) osc2._oscLevel.getNextValue();
-        const auto g2L = (float) osc2._oscGainL.getNextValue();
-        const auto g2R = (float) osc2._oscGainR.getNextValue();
-        const auto l3 = (float) subOsc._oscLevel.getNextValue();
-
-        const auto w1 = l1 * o1 * f1;
-        const auto w2 = l2 * o2 * f2;
-        o1L[i] = g1L * w1;
-        o1R[i] = g1R * w1;
-        o2L[i] = g2L * w2;
-        o2R[i] = g2R * w2;
-        subL[i] = subR[i] = f3 * o3 * 0.5f * l3;
-        noiseL[i] = noiseR[i] = currentGain * r * nf * _level * velocityGain;
-
-        if (unisonRuns)
-        {
-            const auto y = velocityGain * currentGain * unisonGain;
-            double s1L = 0, s1R = 0, s2L = 0, s2R = 0;
-            for (int k = 0; k < copies; ++k)
-            {
-                auto& c1 = unisonOsc1[(size_t) k];
-                auto& c2 = unisonOsc2[(size_t) k];
-                c1.advance();
-                const double p = c1.GetOutput();
-                c2.advance();
-                const double q = c2.GetOutput();
-                s1L += c1._oscGainL.getNextValue() * p;
-                s1R += c1._oscGainR.getNextValue() * p;
-                s2L += c2._oscGainL.getNextValue() * q;
-                s2R += c2._oscGainR.getNextValue() * q;
-            }
-            u1L[i] += (float) s1L * f1 * l1 * y;
-            u1R[i] += (float) s1R * f1 * l1 * y;
-            u2L[i] += (float) s2L * f2 * l2 * y;
-            u2R[i] += (float) s2R * f2 * l2 * y;
-        }
+        gains[i] = currentGain;
 
         if (e < 0.0001f && isReleased)
         {
@@ -529,6 +472,7 @@ void WavetableVoice::renderPiece (juce::AudioBuffer<float>& outputBuffer, int ou
             break;
         }
     }
+    renderOscillators (runStart, rendered, unisonRuns, unisonGain);
 
     if (rendered < numSamples)
         for (auto* b : { &voiceBuffers.osc1Buffer, &voiceBuffers.osc2Buffer, &voiceBuffers.subBuffer,
@@ -536,6 +480,124 @@ void WavetableVoice::renderPiece (juce::AudioBuffer<float>& outputBuffer, int ou
             b->clear (rendered, numSamples - rendered);
 
     renderBlockEnd (outputBuffer, outputStart, numSamples);
+}
+
+void WavetableVoice::renderOscillators (int from, int to, bool unisonRuns, float unisonGain)
+{
+    if (to <= from)
+        return;
+    auto& scratch = voiceBuffers.controlScratch;
+    const auto* gains = scratch.getReadPointer (VoiceBuffers::gainRow);
+    auto* fadeLevel1 = scratch.getWritePointer (VoiceBuffers::osc1FadeLevelRow);
+    auto* fadeLevel2 = scratch.getWritePointer (VoiceBuffers::osc2FadeLevelRow);
+    const auto v = velocityGain;
+
+    auto* wave = scratch.getWritePointer (VoiceBuffers::waveRow);
+    const auto n = to - from;
+
+    const auto runOscillator = [&] (KvOsc& osc, juce::AudioBuffer<float>& out, float* fadeLevel)
+    {
+        auto* left = out.getWritePointer (0);
+        auto* right = out.getWritePointer (1);
+        renderWaveRun (osc, wave + from, n);
+        for (int j = from; j < to; ++j)
+        {
+            const auto o = gains[j] * wave[j] * v;
+            const auto f = (float) osc.fade.getNextValue();
+            const auto level = (float) osc._oscLevel.getNextValue();
+            const auto w = level * o * f;
+            left[j] = (float) osc._oscGainL.getNextValue() * w;
+            right[j] = (float) osc._oscGainR.getNextValue() * w;
+            fadeLevel[j] = f * level;
+        }
+    };
+    runOscillator (osc1, voiceBuffers.osc1Buffer, fadeLevel1);
+    runOscillator (osc2, voiceBuffers.osc2Buffer, fadeLevel2);
+
+    {
+        auto* left = voiceBuffers.subBuffer.getWritePointer (0);
+        auto* right = voiceBuffers.subBuffer.getWritePointer (1);
+        renderWaveRun (subOsc, wave + from, n);
+        for (int j = from; j < to; ++j)
+        {
+            const auto o = gains[j] * wave[j] * v;
+            const auto f = (float) subOsc.fade.getNextValue();
+            left[j] = right[j] = f * o * 0.5f * (float) subOsc._oscLevel.getNextValue();
+        }
+    }
+
+    {
+        auto* left = voiceBuffers.noiseBuffer.getWritePointer (0);
+        auto* right = voiceBuffers.noiseBuffer.getWritePointer (1);
+        if (! noiseFade.isSmoothing() && noiseFade.getCurrentValue() == 0.0f)
+        {
+            // Switched off and faded: nothing to draw.
+            juce::FloatVectorOperations::clear (left + from, n);
+            juce::FloatVectorOperations::clear (right + from, n);
+        }
+        else
+        {
+            for (int j = from; j < to; ++j)
+            {
+                auto r = noiseRandom.nextFloat() - 0.5f;
+                if (_noiseType == 2)
+                    r = noiseFilter.processSample (r) * 1.5f;
+                left[j] = right[j] = gains[j] * r * noiseFade.getNextValue() * _level * v;
+            }
+        }
+    }
+
+    if (! unisonRuns)
+        return;
+
+    const auto copies = (int) std::min (unisonOsc1.size(), unisonOsc2.size());
+    const auto sumCopies = [&] (std::vector<KvOsc>& oscillators, float* sumLeft, float* sumRight)
+    {
+        juce::FloatVectorOperations::clear (sumLeft + from, n);
+        juce::FloatVectorOperations::clear (sumRight + from, n);
+        for (int k = 0; k < copies; ++k)
+        {
+            auto& copy = oscillators[(size_t) k];
+            renderWaveRun (copy, wave + from, n);
+            if (! copy._oscGainL.isSmoothing() && ! copy._oscGainR.isSmoothing())
+            {
+                const auto gainL = (float) copy._oscGainL.getTargetValue();
+                const auto gainR = (float) copy._oscGainR.getTargetValue();
+                for (int j = from; j < to; ++j)
+                {
+                    sumLeft[j] += gainL * wave[j];
+                    sumRight[j] += gainR * wave[j];
+                }
+                continue;
+            }
+            for (int j = from; j < to; ++j)
+            {
+                sumLeft[j] += (float) copy._oscGainL.getNextValue() * wave[j];
+                sumRight[j] += (float) copy._oscGainR.getNextValue() * wave[j];
+            }
+        }
+    };
+    auto* s1L = scratch.getWritePointer (VoiceBuffers::unison1LeftRow);
+    auto* s1R = scratch.getWritePointer (VoiceBuffers::unison1RightRow);
+    auto* s2L = scratch.getWritePointer (VoiceBuffers::unison2LeftRow);
+    auto* s2R = scratch.getWritePointer (VoiceBuffers::unison2RightRow);
+    sumCopies (unisonOsc1, s1L, s1R);
+    sumCopies (unisonOsc2, s2L, s2R);
+
+    auto* u1L = voiceBuffers.unisonOsc1Buffer.getWritePointer (0);
+    auto* u1R = voiceBuffers.unisonOsc1Buffer.getWritePointer (1);
+    auto* u2L = voiceBuffers.unisonOsc2Buffer.getWritePointer (0);
+    auto* u2R = voiceBuffers.unisonOsc2Buffer.getWritePointer (1);
+    for (int j = from; j < to; ++j)
+    {
+        const auto y = v * gains[j] * unisonGain;
+        const auto y1 = fadeLevel1[j] * y;
+        const auto y2 = fadeLevel2[j] * y;
+        u1L[j] = s1L[j] * y1;
+        u1R[j] = s1R[j] * y1;
+        u2L[j] = s2L[j] * y2;
+        u2R[j] = s2R[j] * y2;
+    }
 }
 
 void WavetableVoice::renderBlockEnd (juce::AudioBuffer<float>& outputBuffer, int outputStart, int numSamples)

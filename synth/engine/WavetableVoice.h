@@ -137,6 +137,7 @@ public:
 private:
     void renderSilent();
     void renderPiece (juce::AudioBuffer<float>& outputBuffer, int outputStart, int numSamples);
+    void renderOscillators (int from, int to, bool unisonRuns, float unisonGain);
     void renderBlockEnd (juce::AudioBuffer<float>& outputBuffer, int outputStart, int numSamples);
     void freeVoice();
     void setEnvelopeParameters();
@@ -155,6 +156,8 @@ private:
     int detuneCounter = 0;
     int chosenDetune = 0; // detune routine held by unisonProcess: 1 classic, 2 random
     std::array<double, maxUnisonCopies> unisonLfoValues {};
+    // Whether the amplitude envelope has a link with a depth: pushes with depth 0 add nothing.
+    bool ampEnvelopeLinked = false;
 
     JUCE_DECLARE_NON_COPYABLE (WavetableVoice)
 };

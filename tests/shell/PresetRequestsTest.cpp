@@ -1,0 +1,178 @@
+#include <gtest/gtest.h>
+
+#include "shell/ControllerFixture.h"
+
+using shelltest::Controller;
+
+namespace
+{
+juce::String utf8 (const char* text) { return juce::String (juce::CharPointer_UTF8 (text)); }
+
+const juce::String noSuchPreset = utf8 ("\xe9\x94\x99\xe8\xaf\xaf\xef\xbc\x9a\xe4\xb8\x8d\xe5\xad\x98\xe5\x9c\xa8\xe7\x9a\x84\xe9\xa2\x84\xe7\xbd\xae");
+const juce::String nameTaken = utf8 ("\xe9\x94\x99\xe8\xaf\xaf\xef\xbc\x9a\xe4\xbd\xbf\xe7\x94\xa8\xe6\xad\xa4\xe5\x90\x8d\xe7\xa7\xb0\xe7\x9a\x84\xe9\xa2\x84\xe7\xbd\xae\xe5\xb7\xb2\xe7\xbb\x8f\xe5\xad\x98\xe5\x9c\xa8");
+const juce::String cannotRename = utf8 ("\xe9\x94\x99\xe8\xaf\xaf\xef\xbc\x9a\xe6\x97\xa0\xe6\xb3\x95\xe9\x87\x8d\xe5\x91\xbd\xe5\x90\x8d\xe9\xa2\x84\xe7\xbd\xae");
+const juce::String cannotSave = utf8 ("\xe9\x94\x99\xe8\xaf\xaf\xef\xbc\x9a\xe6\x97\xa0\xe6\xb3\x95\xe4\xbf\x9d\xe5\xad\x98\xe9\xa2\x84\xe7\xbd\xae");
+
+juce::StringArray userFiles()
+{
+    juce::StringArray names;
+    for (const auto& f : Controller::userFolder().findChildFiles (juce::File::findFiles, false))
+        names.add (f.getFileNameWithoutExtension());
+    names.sort (false);
+    return names;
+}
+
+void makeUserPreset (const juce::String& name)
+{
+    Controller::userFolder().createDirectory();
+    Controller::userFolder().getChildFile (name + ".tavikSynthPreset").replaceWithText ("sound of " + name);
+}
+
+bool synthWritesItsSound (Controller& c)
+{
+    juce::MemoryBlock sound;
+    c.synth().getCurrentProgramStateInformation (sound);
+    return ! sound.isEmpty();
+}
+
+int indexOf (const juce::String& name, const juce::String& category)
+{
+    return Presets (true).getPresetIndex (-1, name, category);
+}
+} // namespace
+
+TEST (PresetRequests, SelectStoresTheNumberAndNamesEvenBeyondTheCatalogue)
+{
+    Controller c;
+    const Presets cat (true);
+    c.post<PresetEvent> (selectPreset, 2);
+    EXPECT_EQ (c.model().getSelection().program, 2);
+    EXPECT_EQ (c.model().getPresetName(), cat.presets[2].name);
+    EXPECT_EQ (c.model().getPresetCategory(), cat.presets[2].category->name);
+    EXPECT_TRUE (c.listener.calls.contains ("updateToolBarFromModel 0"));
+
+    c.post<PresetEvent> (selectPreset, 100000);
+    EXPECT_EQ (c.model().getSelection().program, 100000);
+    EXPECT_TRUE (c.model().getPresetName().isEmpty());
+}
+
+TEST (PresetRequests, SavingPicksTheFirstUnusedNumberAndNeverOverwrites)
+{
+    Controller c;
+    if (! synthWritesItsSound (c))
+        GTEST_SKIP() << "the synthesizer does not write its sound yet";
+    c.post<PresetEvent> (selectPreset, 0);
+    c.post<PresetEvent> (saveUserPreset);
+    c.post<PresetEvent> (saveUserPreset);
+    EXPECT_EQ (userFiles(), juce::StringArray ("User preset 1", "User preset 2"));
+    EXPECT_EQ (c.model().getPresetName(), "User preset 2");
+    EXPECT_EQ (c.model().getPresetCategory(), "User");
+    EXPECT_TRUE (c.listener.calls.contains ("updateToolBarFromModel 1"));
+
+    const auto second = Controller::userFolder().getChildFile ("User preset 2.tavikSynthPreset");
+    second.replaceWithText ("kept");
+
+    // Deleting "User preset 1" leaves one user preset; the next save takes number 1 again
+    // instead of overwriting number 2.
+    c.post<PresetEvent> (deletePreset, indexOf ("User preset 1", "User"), "User preset 1;;User");
+    c.post<PresetEvent> (selectPreset, 0);
+    c.post<PresetEvent> (saveUserPreset);
+    EXPECT_EQ (userFiles(), juce::StringArray ("User preset 1", "User preset 2"));
+    EXPECT_EQ (second.loadFileAsString(), "kept");
+    EXPECT_TRUE (c.notices.isEmpty());
+}
+
+TEST (PresetRequests, SavingWhereNoUserFolderCanBeMadeReportsTheSaveError)
+{
+    Controller c;
+    Controller::userFolder().getParentDirectory().createDirectory();
+    Controller::userFolder().replaceWithText ("a file where the folder should be");
+    c.post<PresetEvent> (selectPreset, 0);
+    const auto before = c.model().getSelection();
+
+    c.post<PresetEvent> (saveUserPreset);
+    EXPECT_EQ (c.notices, juce::StringArray (cannotSave));
+    EXPECT_EQ (c.model().getSelection().program, before.program);
+    EXPECT_EQ (c.model().getPresetName(), before.name);
+    Controller::userFolder().deleteFile();
+}
+
+TEST (PresetRequests, SavingWithAnUnresolvedSelectionDoesNothing)
+{
+    Controller c;
+    c.model().select (5, "No such preset", "Nowhere");
+    c.post<PresetEvent> (saveUserPreset);
+    EXPECT_TRUE (userFiles().isEmpty());
+    EXPECT_TRUE (c.notices.isEmpty());
+}
+
+TEST (PresetRequests, RenameAcceptsOnlyAFreePlainNameForAUserPreset)
+{
+    Controller c;
+    makeUserPreset ("User preset 1");
+    makeUserPreset ("User preset 2");
+    const int first = indexOf ("User preset 1", "User");
+    ASSERT_GE (first, 0);
+
+    struct Case { int program; juce::String newName; juce::String notice; };
+    const Case refused[] = {
+        { 100000, "x", noSuchPreset },
+        { first, "User preset 2", nameTaken },
+        { 0, "x", cannotRename },                 // a factory preset
+        { first, "../escaped", cannotRename },
+        { first, "", cannotRename },
+        { first, "a;;b", cannotRename },
+        { first, "..", cannotRename },
+    };
+    for (const auto& r : refused)
+    {
+        c.notices.clear();
+        c.post<PresetEvent> (renamePreset, r.program, r.newName);
+        EXPECT_EQ (c.notices, juce::StringArray (r.notice)) << r.newName;
+    }
+    EXPECT_EQ (userFiles(), juce::StringArray ("User preset 1", "User preset 2"));
+    EXPECT_FALSE (Controller::userFolder().getSiblingFile ("escaped.tavikSynthPreset").exists());
+
+    c.notices.clear();
+    c.post<PresetEvent> (renamePreset, first, "User preset 1"); // its own name: nothing, silently
+    EXPECT_TRUE (c.notices.isEmpty());
+
+    c.post<PresetEvent> (renamePreset, first, "Warm pad");
+    EXPECT_EQ (userFiles(), juce::StringArray ("User preset 2", "Warm pad"));
+    EXPECT_EQ (c.model().getPresetName(), "Warm pad");
+    EXPECT_EQ (c.model().getSelection().program, indexOf ("Warm pad", "User"));
+    EXPECT_TRUE (c.notices.isEmpty());
+}
+
+TEST (PresetRequests, DeletingAFactoryPresetChangesNothing)
+{
+    Controller c;
+    const Presets cat (true);
+    c.post<PresetEvent> (selectPreset, 4);
+    const auto& p = cat.presets[4];
+
+    c.post<PresetEvent> (deletePreset, 4, p.name + ";;" + p.category->name);
+    EXPECT_EQ (c.model().getSelection().program, 4);
+    EXPECT_EQ (c.model().getPresetName(), p.name);
+    EXPECT_EQ (Presets (true).presets.size(), cat.presets.size());
+}
+
+TEST (PresetRequests, DeletingTheSelectedUserPresetSelectsThePrecedingOne)
+{
+    Controller c;
+    makeUserPreset ("User preset 1");
+    makeUserPreset ("User preset 2");
+    const int second = indexOf ("User preset 2", "User");
+    c.post<PresetEvent> (selectPreset, second);
+    ASSERT_EQ (c.model().getPresetName(), "User preset 2");
+
+    c.post<PresetEvent> (deletePreset, second, "User preset 2;;User");
+    EXPECT_EQ (userFiles(), juce::StringArray ("User preset 1"));
+    EXPECT_EQ (c.model().getSelection().program, second - 1);
+
+    // A request that resolves to nothing changes nothing and says nothing.
+    const auto before = c.model().getSelection();
+    c.post<PresetEvent> (deletePreset, -1, "Ghost;;Nowhere");
+    EXPECT_EQ (c.model().getSelection().program, before.program);
+    EXPECT_TRUE (c.notices.isEmpty());
+}

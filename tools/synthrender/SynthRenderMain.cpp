@@ -1,0 +1,199 @@
+// tavik_synthrender: renders MIDI through the synthesizer processor directly, headless.
+//
+//   tavik_synthrender [--midi file.mid] [--out out.wav] [--seconds s] [--rate hz] [--block n]
+//                     [--bpm tempo] [--wave1 name] [--wave2 name] [--check]
+//
+// --check exits non-zero unless the render is finite and audible.
+#include "synth/TavikSynthAudioProcessor.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <cmath>
+#include <iostream>
+
+namespace
+{
+struct Options
+{
+    juce::File midi, out;
+    double seconds = -1.0, rate = 48000.0, bpm = 120.0;
+    int block = 512;
+    juce::String wave1, wave2;
+    bool check = false;
+};
+
+bool parse (int argc, char** argv, Options& o)
+{
+    const auto cwd = juce::File::getCurrentWorkingDirectory();
+    for (int i = 1; i < argc; ++i)
+    {
+        const juce::String a (argv[i]);
+        auto next = [&]() -> juce::String { return i + 1 < argc ? juce::String (argv[++i]) : juce::String(); };
+        if (a == "--midi") o.midi = cwd.getChildFile (next());
+        else if (a == "--out") o.out = cwd.getChildFile (next());
+        else if (a == "--seconds") o.seconds = next().getDoubleValue();
+        else if (a == "--rate") o.rate = next().getDoubleValue();
+        else if (a == "--block") o.block = next().getIntValue();
+        else if (a == "--bpm") o.bpm = next().getDoubleValue();
+        else if (a == "--wave1") o.wave1 = next();
+        else if (a == "--wave2") o.wave2 = next();
+        else if (a == "--check") o.check = true;
+        else return false;
+    }
+    return o.rate >= 8000.0 && o.rate <= 384000.0 && o.block > 0 && o.block <= 8192;
+}
+
+struct FixedTempo final : juce::AudioPlayHead
+{
+    double bpm = 120.0;
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setBpm (bpm);
+        return info;
+    }
+};
+
+juce::MidiMessageSequence phrase()
+{
+    juce::MidiMessageSequence seq;
+    double t = 0.0;
+    for (int note : { 48, 55, 60, 64, 67, 72 })
+    {
+        seq.addEvent (juce::MidiMessage::noteOn (1, note, 0.8f).withTimeStamp (t));
+        seq.addEvent (juce::MidiMessage::noteOff (1, note).withTimeStamp (t + 0.22));
+        t += 0.25;
+    }
+    for (int note : { 57, 60, 64 })
+    {
+        seq.addEvent (juce::MidiMessage::noteOn (1, note, 0.7f).withTimeStamp (t));
+        seq.addEvent (juce::MidiMessage::noteOff (1, note).withTimeStamp (t + 1.2));
+    }
+    seq.sort();
+    return seq;
+}
+
+bool readMidi (const juce::File& file, juce::MidiMessageSequence& out)
+{
+    juce::FileInputStream in (file);
+    juce::MidiFile midiFile;
+    if (! in.openedOk() || ! midiFile.readFrom (in))
+        return false;
+    midiFile.convertTimestampTicksToSeconds();
+    out.clear();
+    for (int t = 0; t < midiFile.getNumTracks(); ++t)
+        out.addSequence (*midiFile.getTrack (t), 0.0);
+    out.sort();
+    return true;
+}
+
+juce::AudioBuffer<float> render (TavikSynthAudioProcessor& synth, const juce::MidiMessageSequence& midi,
+                                 double seconds, double rate, int blockSize)
+{
+    const int total = (int) std::ceil (seconds * rate);
+    juce::AudioBuffer<float> out (2, total);
+    juce::AudioBuffer<float> block (2, blockSize);
+    juce::MidiBuffer blockMidi;
+    int next = 0;
+    for (int start = 0; start < total; start += blockSize)
+    {
+        const int length = juce::jmin (blockSize, total - start);
+        block.setSize (2, length, false, false, true);
+        block.clear();
+        blockMidi.clear();
+        for (; next < midi.getNumEvents(); ++next)
+        {
+            const auto& m = midi.getEventPointer (next)->message;
+            const int at = (int) std::floor (m.getTimeStamp() * rate);
+            if (at >= start + length)
+                break;
+            blockMidi.addEvent (m, juce::jmax (0, at - start));
+        }
+        synth.processBlock (block, blockMidi);
+        for (int ch = 0; ch < 2; ++ch)
+            out.copyFrom (ch, start, block, ch, 0, length);
+    }
+    return out;
+}
+
+bool writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, double rate)
+{
+    file.getParentDirectory().createDirectory();
+    file.deleteFile();
+    std::unique_ptr<juce::OutputStream> stream (file.createOutputStream().release());
+    if (stream == nullptr)
+        return false;
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), rate, 2, 24, {}, 0));
+    if (writer == nullptr)
+        return false;
+    stream.release(); // the writer owns it now
+    return writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
+}
+
+int run (const Options& o)
+{
+    auto synth = std::make_unique<TavikSynthAudioProcessor>();
+    FixedTempo tempo;
+    tempo.bpm = o.bpm;
+    synth->setPlayHead (&tempo);
+    synth->prepareToPlay (o.rate, o.block);
+    if (o.wave1.isNotEmpty())
+        synth->setOsc1WaveFile (synth->wavePresets.getWave (o.wave1));
+    if (o.wave2.isNotEmpty())
+        synth->setOsc2WaveFile (synth->wavePresets.getWave (o.wave2));
+    std::cout << "waves:    " << synth->osc1Wave.name << ", " << synth->osc2Wave.name << "\n";
+
+    auto midi = phrase();
+    if (o.midi != juce::File() && ! readMidi (o.midi, midi))
+    {
+        std::cerr << "cannot read MIDI file " << o.midi.getFullPathName() << "\n";
+        return 1;
+    }
+    const double seconds = o.seconds > 0.0 ? o.seconds : midi.getEndTime() + 1.0;
+    const auto audio = render (*synth, midi, seconds, o.rate, o.block);
+    synth->setPlayHead (nullptr);
+
+    bool finite = true;
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < audio.getNumSamples(); ++i)
+            finite = finite && std::isfinite (audio.getSample (ch, i));
+    const float peak = juce::jmax (audio.getMagnitude (0, 0, audio.getNumSamples()), audio.getMagnitude (1, 0, audio.getNumSamples()));
+    std::cout << "rendered: " << seconds << " s at " << o.rate << " Hz, peak " << peak << (finite ? "" : ", NOT FINITE") << "\n";
+
+    if (o.out != juce::File())
+    {
+        if (! writeWav (o.out, audio, o.rate))
+        {
+            std::cerr << "cannot write " << o.out.getFullPathName() << "\n";
+            return 1;
+        }
+        std::cout << "wrote:    " << o.out.getFullPathName() << "\n";
+    }
+    if (o.check && (! finite || peak < 1.0e-4f))
+    {
+        std::cout << "check: FAILED\n";
+        return 1;
+    }
+    if (o.check)
+        std::cout << "check: OK\n";
+    return 0;
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    Options options;
+    if (! parse (argc, argv, options))
+    {
+        std::cerr << "usage: tavik_synthrender [--midi file.mid] [--out out.wav] [--seconds s] [--rate hz] [--block n]\n"
+                     "                         [--bpm tempo] [--wave1 name] [--wave2 name] [--check]\n";
+        return 2;
+    }
+    int result = 0;
+    {
+        juce::ScopedJuceInitialiser_GUI juce;
+        result = run (options);
+    }
+    return result;
+}

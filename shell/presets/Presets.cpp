@@ -78,9 +78,12 @@ void Presets::scanPresets (const std::vector<Resource>& resources)
 
     // Only the folder named exactly "User" holds user presets: a "User.old" beside it
     // would otherwise show up as a second "User" category.
-    const auto userFolder = presetsFolder.getChildFile ("User");
-    if (presetsFolder.isDirectory() && userFolder.isDirectory())
+    for (const auto& userFolder : presetsFolder.findChildFiles (juce::File::findDirectories, false))
     {
+        // Compared as listed: a case-insensitive file system must not turn "user" into "User".
+        if (userFolder.getFileName() != "User")
+            continue;
+
         Category category;
         category.idx = (int) categories.size();
         category.name = userFolder.getFileName();

@@ -76,6 +76,7 @@ TEST (Presets, UserFolderFollowsTheFactoryPresetsAndOnlyTheExactNameCounts)
     ASSERT_TRUE (root.getChildFile ("User.old").createDirectory());
     ASSERT_TRUE (root.getChildFile ("User.old/B.tavikSynthPreset").replaceWithText ("d"));
     ASSERT_TRUE (root.getChildFile ("Other/C.tavikSynthPreset").create());
+    ASSERT_TRUE (root.getChildFile ("user/D.tavikSynthPreset").create());
     ASSERT_TRUE (root.getChildFile ("Loose.tavikSynthPreset").replaceWithText ("e"));
 
     FakeResources resources (acousticThenBassNames());

@@ -63,6 +63,12 @@ TEST (Broadcast, AWindowClosedBeforeDeliveryIsNotCalled)
 
 TEST (Broadcast, NotificationOkActionGoesToTheFirstWindowOnly)
 {
+    const auto parkedBefore = []
+    {
+        const juce::ScopedLock sl (NotificationEvent::_lock);
+        return NotificationEvent::_functions.size();
+    }();
+
     Window first, second;
     int clicks = 0;
     NotificationEvent ("", "Update available", true, [&clicks] { ++clicks; }).send();
@@ -85,7 +91,7 @@ TEST (Broadcast, NotificationOkActionGoesToTheFirstWindowOnly)
     const auto withOk = juce::ValueTree::fromXml (first.received[0]);
     EXPECT_TRUE ((bool) withOk.getProperty ("has-ok-button"));
     const juce::ScopedLock sl (NotificationEvent::_lock);
-    EXPECT_TRUE (NotificationEvent::_functions.empty());
+    EXPECT_EQ (NotificationEvent::_functions.size(), parkedBefore);
 }
 
 TEST (Broadcast, RegistryParksOnlyRealActionsAndGivesEachOnce)

@@ -1,7 +1,9 @@
 #pragma once
 
 // The band-limited tables of one wave: up to 32 frames, each as up to 10 mip tables.
-// Built once off the audio thread, then shared read-only by every oscillator that plays it.
+// Built once off the audio thread, then shared read-only by every oscillator that plays it:
+// build with makeArbitraryWaveTables / classicWaveTables (WaveUtils.h) outside any lock the
+// audio thread waits on, then hand the same pointer to each oscillator with setTables().
 
 #include <array>
 #include <cstddef>

@@ -1,5 +1,6 @@
 #include "net/HttpClient.h"
 #include "net/ReadFromURL.h"
+#include "net/support/QuickOptions.h"
 #include "net/support/LoopbackServer.h"
 
 #include <gtest/gtest.h>
@@ -12,15 +13,6 @@ using namespace std::chrono_literals;
 
 namespace
 {
-http::Options quickOptions()
-{
-    http::Options options;
-    options.connectTimeout = 1000ms;
-    options.ioTimeout = 1000ms;
-    options.exchangeTimeout = 3000ms;
-    return options;
-}
-
 http::Request requestTo (const LoopbackServer& server, const std::string& path)
 {
     auto request = http::requestForUrl (server.url (path));

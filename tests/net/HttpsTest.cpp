@@ -1,6 +1,7 @@
 #include "net/HttpClient.h"
 #include "net/ReadFromURL.h"
 #include "net/support/LoopbackServer.h"
+#include "net/support/QuickOptions.h"
 #include "net/support/TestCertificates.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +9,6 @@
 #include <system_error>
 
 using namespace testnet;
-using namespace std::chrono_literals;
 
 namespace
 {
@@ -26,10 +26,7 @@ const Authorities& authorities()
 
 http::Options trustingTestRoot()
 {
-    http::Options options;
-    options.connectTimeout = 2000ms;
-    options.ioTimeout = 2000ms;
-    options.exchangeTimeout = 4000ms;
+    auto options = quickOptions();
     options.extraTrustedCertificatesPem = authorities().trusted.certificatePem;
     return options;
 }

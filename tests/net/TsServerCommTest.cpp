@@ -1,22 +1,13 @@
 #include "net/Kv_TavikServerComm.h"
+#include "net/support/QuickOptions.h"
 #include "net/support/Routes.h"
 
 #include <gtest/gtest.h>
 
 using namespace testnet;
-using namespace std::chrono_literals;
 
 namespace
 {
-http::Options quickOptions()
-{
-    http::Options options;
-    options.connectTimeout = 1000ms;
-    options.ioTimeout = 1000ms;
-    options.exchangeTimeout = 2000ms;
-    return options;
-}
-
 juce::String utf8 (const char* text) { return juce::String::fromUTF8 (text); }
 
 // A service and a probe page on the loopback interface; an empty raw reply makes the

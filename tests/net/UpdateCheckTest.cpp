@@ -124,3 +124,36 @@ TEST (UpdateCheck, ASilentServiceHoldsNeitherNewWindowsNorUnloading)
     EXPECT_EQ (AsyncTaskManager::getNumAbandonedThreadsStillRunning(), 0);
     EXPECT_EQ (silentService.connections(), 1);
 }
+
+// Windows open while checks run, answers arrive, notices are posted and processors go
+// away mid-check: run under the thread sanitizer.
+TEST (UpdateCheckStress, WindowsChecksAndUnloadingOverlap)
+{
+    Answer slowVersion;
+    slowVersion.pieces = { "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\n", "1.0.5" };
+    slowVersion.pause = std::chrono::milliseconds (20);
+    LoopbackServer service ([slowVersion] (const std::string& request) {
+        return targetOf (request).rfind ("/ping.php", 0) == 0 ? answerWith (textReply ("true")) : slowVersion;
+    }, 64);
+    ServicePin pin ({ service.url ("/"), nowhere().internetProbeUrl });
+    NoticeCatcher catcher;
+
+    for (int round = 0; round < 6; ++round)
+    {
+        auto processor = std::make_unique<TavikStudioAudioProcessor>();
+        for (int window = 0; window < 4; ++window)
+        {
+            processor->notifyUpdate();
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (1 + window * (round % 3) * 10);
+        }
+        if (round % 2 == 0)
+            EXPECT_TRUE (checkEnded (*processor));
+        processor.reset(); // odd rounds: often in the middle of the exchange
+    }
+
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    EXPECT_EQ (AsyncTaskManager::getNumAbandonedThreadsStillRunning(), 0);
+    EXPECT_GE (catcher.notices.size(), 3u); // at least every round that waited for its check
+    for (const auto& notice : catcher.notices)
+        EXPECT_EQ (notice.title, utf8 ("新的更新1.0.5"));
+}

@@ -2,6 +2,7 @@
 
 #include "shell/MainController.h"
 #include "shell/PluginProcessor.h"
+#include "shell/ShellFixtures.h"
 #include "shell/events/Broadcast.h"
 #include "shell/presets/Presets.h"
 #include "synth/TavikSynthAudioProcessor.h"
@@ -74,6 +75,17 @@ struct Controller
     {
         controller().listener = nullptr;
         userFolder().deleteRecursively();
+    }
+
+    // Puts a recorder in the synthesizer's place, saving `sound` as its state.
+    RecordingProcessor& hostRecorder (const juce::MemoryBlock& sound)
+    {
+        auto owned = std::make_unique<RecordingProcessor>();
+        owned->sound = sound;
+        auto* recorder = owned.get();
+        auto device = std::make_shared<sequencer::PluginDevice> (juce::File(), std::move (owned));
+        processor.sequencer->trackManager->getAllTracks().front()->deviceManager->devices.withLock ([&] (auto& items) { items[0] = device; return 0; });
+        return *recorder;
     }
 
     static juce::File userFolder() { return Presets (false).presetsFolder.getChildFile ("User"); }

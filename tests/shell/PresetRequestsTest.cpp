@@ -28,13 +28,6 @@ void makeUserPreset (const juce::String& name)
     Controller::userFolder().getChildFile (name + ".tavikSynthPreset").replaceWithText ("sound of " + name);
 }
 
-bool synthWritesItsSound (Controller& c)
-{
-    juce::MemoryBlock sound;
-    c.synth().getCurrentProgramStateInformation (sound);
-    return ! sound.isEmpty();
-}
-
 int indexOf (const juce::String& name, const juce::String& category)
 {
     return Presets (true).getPresetIndex (-1, name, category);
@@ -59,8 +52,7 @@ TEST (PresetRequests, SelectStoresTheNumberAndNamesEvenBeyondTheCatalogue)
 TEST (PresetRequests, SavingPicksTheFirstUnusedNumberAndNeverOverwrites)
 {
     Controller c;
-    if (! synthWritesItsSound (c))
-        GTEST_SKIP() << "the synthesizer does not write its sound yet";
+    c.hostRecorder (juce::MemoryBlock ("a sound", 7));
     c.post<PresetEvent> (selectPreset, 0);
     c.post<PresetEvent> (saveUserPreset);
     c.post<PresetEvent> (saveUserPreset);
@@ -79,7 +71,23 @@ TEST (PresetRequests, SavingPicksTheFirstUnusedNumberAndNeverOverwrites)
     c.post<PresetEvent> (saveUserPreset);
     EXPECT_EQ (userFiles(), juce::StringArray ("User preset 1", "User preset 2"));
     EXPECT_EQ (second.loadFileAsString(), "kept");
+    EXPECT_EQ (Controller::userFolder().getChildFile ("User preset 1.tavikSynthPreset").loadFileAsString(), "a sound");
     EXPECT_TRUE (c.notices.isEmpty());
+}
+
+// A sound that cannot be written leaves no empty preset behind, keeps the selection and says so.
+TEST (PresetRequests, AFailedSaveRemovesItsFileAndReportsTheSaveError)
+{
+    Controller c;
+    c.hostRecorder ({});
+    c.post<PresetEvent> (selectPreset, 0);
+    const auto before = c.model().getSelection();
+
+    c.post<PresetEvent> (saveUserPreset);
+    EXPECT_TRUE (userFiles().isEmpty());
+    EXPECT_EQ (c.notices, juce::StringArray (cannotSave));
+    EXPECT_EQ (c.model().getSelection().program, before.program);
+    EXPECT_EQ (c.model().getPresetName(), before.name);
 }
 
 TEST (PresetRequests, SavingWhereNoUserFolderCanBeMadeReportsTheSaveError)

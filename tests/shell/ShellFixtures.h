@@ -37,10 +37,11 @@ public:
     void setCurrentProgram (int) override {}
     const juce::String getProgramName (int) override { return {}; }
     void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
+    void getStateInformation (juce::MemoryBlock& dest) override { dest = sound; }
     void setStateInformation (const void*, int) override {}
 
     std::vector<Block> blocks;
+    juce::MemoryBlock sound; // what it saves as its state
     float output = 0.5f;
     double preparedRate = 0;
     int preparedBlock = 0;

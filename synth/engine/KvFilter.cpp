@@ -35,6 +35,33 @@ void runStateVariable (float* x, size_t n, KvFilter::ChannelFilters::State& stat
     state.s1 = s1;
     state.s2 = s2;
 }
+// Both channels in one loop: their recursions are independent, so they overlap.
+template <int type>
+void runStateVariableStereo (float* x0, float* x1, size_t n, KvFilter::ChannelFilters::State& state0,
+                             KvFilter::ChannelFilters::State& state1, const KvFilter::StateVariableParameters& p) noexcept
+{
+    const auto g = p.g, r2 = p.R2, h = p.h;
+    auto a1 = state0.s1, a2 = state0.s2, b1 = state1.s1, b2 = state1.s2;
+    for (size_t i = 0; i < n; ++i)
+    {
+        const auto highA = (x0[i] - a1 * r2 - a1 * g - a2) * h;
+        const auto highB = (x1[i] - b1 * r2 - b1 * g - b2) * h;
+        const auto bandA = highA * g + a1;
+        const auto bandB = highB * g + b1;
+        a1 = highA * g + bandA;
+        b1 = highB * g + bandB;
+        const auto lowA = bandA * g + a2;
+        const auto lowB = bandB * g + b2;
+        a2 = bandA * g + lowA;
+        b2 = bandB * g + lowB;
+        x0[i] = type == lowPass ? lowA : (type == bandPass ? bandA : highA);
+        x1[i] = type == lowPass ? lowB : (type == bandPass ? bandB : highB);
+    }
+    for (auto* s : { &a1, &a2, &b1, &b2 })
+        juce::dsp::util::snapToZero (*s);
+    state0 = { a1, a2 };
+    state1 = { b1, b2 };
+}
 } // namespace
 
 void KvFilter::ChannelFilters::prepare (const juce::dsp::ProcessSpec& spec)
@@ -120,6 +147,21 @@ void KvFilter::process (juce::dsp::AudioBlock<float> block) noexcept
     // Filters exist only for the prepared channels.
     const auto channels = std::min (block.getNumChannels(), filter.channels.size());
     const auto& p = *filter.state;
+    if (channels == 2)
+    {
+        auto* x0 = block.getChannelPointer (0);
+        auto* x1 = block.getChannelPointer (1);
+        const auto n = block.getNumSamples();
+        auto& s0 = filter.channels[0];
+        auto& s1 = filter.channels[1];
+        switch (getMode())
+        {
+            case lowPass: runStateVariableStereo<lowPass> (x0, x1, n, s0, s1, p); break;
+            case bandPass: runStateVariableStereo<bandPass> (x0, x1, n, s0, s1, p); break;
+            default: runStateVariableStereo<highPass> (x0, x1, n, s0, s1, p); break;
+        }
+        return;
+    }
     for (size_t ch = 0; ch < channels; ++ch)
     {
         auto* x = block.getChannelPointer (ch);

@@ -2,8 +2,105 @@
 
 #include "synth/engine/WaveTableOsc.h"
 
-// n successive samples of advance() followed by GetOutput(), with the same values. While the
-// increment and the table position are steady the per-sample checks move out of the loop.
+// Reads an oscillator as advance() followed by GetOutput() would, with the per-sample checks
+// moved out of the loop. Valid only while the increment and the table position are steady.
+struct SteadyWaveReader
+{
+    double phase = 0.0, increment = 0.0;
+    const float* tableA = nullptr;
+    const float* tableB = nullptr;
+    int lengthA = 0, lengthB = 0;
+    float frameWeight = 0.0f;
+
+    // False when the oscillator is not steady: a phase reset pending, no tables, a ramping
+    // position or an increment outside 0 .. phaseWrap (NaN included).
+    bool prepare (const WaveTableOsc& osc) noexcept
+    {
+        increment = osc.phaseIncrement;
+        const int frames = osc.getNumFrames();
+        if (osc.resetPhase || frames <= 0 || osc.getNumTables() <= 0 || osc.position.isSmoothing()
+            || ! (increment >= 0.0 && increment < WaveTableOsc::phaseWrap))
+            return false;
+
+        // A position that is not ramping reads its target at every step.
+        const double p = osc.position.getTargetValue();
+        const float pos = p > 0.0 ? (p < 1.0 ? (float) p : 1.0f) : 0.0f;
+        const float x = (float) (frames - 1) * pos;
+        int a = (int) x;
+        if (a > frames - 1)
+            a = frames - 1;
+        const int b = a + 1 < frames ? a + 1 : 0;
+        frameWeight = x - (float) a;
+
+        const auto& ta = osc.getTable (a, osc.tableIndex);
+        const auto& tb = osc.getTable (b, osc.tableIndex);
+        tableA = ta.samples.data();
+        tableB = tb.samples.data();
+        lengthA = ta.length;
+        lengthB = tb.length;
+        phase = osc.phase;
+        return true;
+    }
+
+    float next() noexcept
+    {
+        phase += increment;
+        if (phase >= WaveTableOsc::phaseWrap)
+            phase -= WaveTableOsc::phaseWrap;
+        const float ph = (float) phase;
+        if (lengthA == lengthB)
+        {
+            // Frames of one wave share their length: one read point serves both.
+            const float y = (float) lengthA * ph;
+            int i = (int) y;
+            i = i < 0 ? 0 : (i > lengthA - 1 ? lengthA - 1 : i);
+            const float r = y - (float) i;
+            const float a = tableA[i] + (tableA[i + 1] - tableA[i]) * r;
+            const float b = tableB[i] + (tableB[i + 1] - tableB[i]) * r;
+            return a + (b - a) * frameWeight;
+        }
+        const float a = read (tableA, lengthA, ph);
+        const float b = read (tableB, lengthB, ph);
+        return a + (b - a) * frameWeight;
+    }
+
+    void finish (WaveTableOsc& osc) const noexcept { osc.phase = phase; }
+
+private:
+    static float read (const float* s, int length, float phase) noexcept
+    {
+        const float y = (float) length * phase;
+        int i = (int) y;
+        i = i < 0 ? 0 : (i > length - 1 ? length - 1 : i);
+        const float r = y - (float) i;
+        return s[i] + (s[i + 1] - s[i]) * r;
+    }
+};
+
+// n successive advance() calls and the position steps of n GetOutput() calls, without reading
+// the tables: for an oscillator whose output is not heard.
+inline void skipWaveRun (WaveTableOsc& osc, int n) noexcept
+{
+    SteadyWaveReader reader;
+    if (n > 0 && ! osc.resetPhase && reader.prepare (osc))
+    {
+        for (int j = 0; j < n; ++j)
+        {
+            reader.phase += reader.increment;
+            if (reader.phase >= WaveTableOsc::phaseWrap)
+                reader.phase -= WaveTableOsc::phaseWrap;
+        }
+        reader.finish (osc);
+        return;
+    }
+    for (int j = 0; j < n; ++j)
+    {
+        osc.advance();
+        osc.position.getNextValue();
+    }
+}
+
+// n successive samples of advance() followed by GetOutput(), with the same values.
 inline void renderWaveRun (WaveTableOsc& osc, float* out, int n) noexcept
 {
     int j = 0;
@@ -13,11 +110,8 @@ inline void renderWaveRun (WaveTableOsc& osc, float* out, int n) noexcept
         out[j++] = osc.GetOutput();
     }
 
-    const double increment = osc.phaseIncrement;
-    const int frames = osc.getNumFrames();
-    const bool steady = frames > 0 && osc.getNumTables() > 0 && ! osc.position.isSmoothing()
-                        && increment >= 0.0 && increment < WaveTableOsc::phaseWrap;
-    if (! steady)
+    SteadyWaveReader reader;
+    if (! reader.prepare (osc))
     {
         for (; j < n; ++j)
         {
@@ -26,42 +120,7 @@ inline void renderWaveRun (WaveTableOsc& osc, float* out, int n) noexcept
         }
         return;
     }
-
-    // A position that is not ramping reads its target at every step.
-    const double p = osc.position.getTargetValue();
-    const float pos = p > 0.0 ? (p < 1.0 ? (float) p : 1.0f) : 0.0f;
-    const float x = (float) (frames - 1) * pos;
-    int a = (int) x;
-    if (a > frames - 1)
-        a = frames - 1;
-    const int b = a + 1 < frames ? a + 1 : 0;
-    const float w = x - (float) a;
-
-    const auto& tableA = osc.getTable (a, osc.tableIndex);
-    const auto& tableB = osc.getTable (b, osc.tableIndex);
-    const float* sa = tableA.samples.data();
-    const float* sb = tableB.samples.data();
-    const int lengthA = tableA.length, lengthB = tableB.length;
-
-    const auto read = [] (const float* s, int length, float phase) noexcept
-    {
-        const float y = (float) length * phase;
-        int i = (int) y;
-        i = i < 0 ? 0 : (i > length - 1 ? length - 1 : i);
-        const float r = y - (float) i;
-        return s[i] + (s[i + 1] - s[i]) * r;
-    };
-
-    double phase = osc.phase;
     for (; j < n; ++j)
-    {
-        phase += increment;
-        if (phase >= WaveTableOsc::phaseWrap)
-            phase -= WaveTableOsc::phaseWrap;
-        const float ph = (float) phase;
-        const float va = read (sa, lengthA, ph);
-        const float vb = read (sb, lengthB, ph);
-        out[j] = va + (vb - va) * w;
-    }
-    osc.phase = phase;
+        out[j] = reader.next();
+    reader.finish (osc);
 }

@@ -495,11 +495,24 @@ void WavetableVoice::renderOscillators (int from, int to, bool unisonRuns, float
     auto* wave = scratch.getWritePointer (VoiceBuffers::waveRow);
     const auto n = to - from;
 
+    // An oscillator faded to silence, or one replaced by its unison sum at the block end, only
+    // moves its phase and ramps; its tables are not read.
+    const bool unisonReplaces = unisonActive && unisonWasActive;
+    const auto silent = [] (const KvOsc& osc) { return ! osc.fade.isSmoothing() && osc.fade.getTargetValue() == 0.0; };
+
     const auto runOscillator = [&] (KvOsc& osc, juce::AudioBuffer<float>& out, float* fadeLevel)
     {
         auto* left = out.getWritePointer (0);
         auto* right = out.getWritePointer (1);
-        renderWaveRun (osc, wave + from, n);
+        if (unisonReplaces || silent (osc))
+        {
+            skipWaveRun (osc, n);
+            juce::FloatVectorOperations::clear (wave + from, n);
+        }
+        else
+        {
+            renderWaveRun (osc, wave + from, n);
+        }
         for (int j = from; j < to; ++j)
         {
             const auto o = gains[j] * wave[j] * v;
@@ -517,12 +530,22 @@ void WavetableVoice::renderOscillators (int from, int to, bool unisonRuns, float
     {
         auto* left = voiceBuffers.subBuffer.getWritePointer (0);
         auto* right = voiceBuffers.subBuffer.getWritePointer (1);
-        renderWaveRun (subOsc, wave + from, n);
-        for (int j = from; j < to; ++j)
+        if (silent (subOsc))
         {
-            const auto o = gains[j] * wave[j] * v;
-            const auto f = (float) subOsc.fade.getNextValue();
-            left[j] = right[j] = f * o * 0.5f * (float) subOsc._oscLevel.getNextValue();
+            skipWaveRun (subOsc, n);
+            juce::FloatVectorOperations::clear (left + from, n);
+            juce::FloatVectorOperations::clear (right + from, n);
+            subOsc._oscLevel.skip (n);
+        }
+        else
+        {
+            renderWaveRun (subOsc, wave + from, n);
+            for (int j = from; j < to; ++j)
+            {
+                const auto o = gains[j] * wave[j] * v;
+                const auto f = (float) subOsc.fade.getNextValue();
+                left[j] = right[j] = f * o * 0.5f * (float) subOsc._oscLevel.getNextValue();
+            }
         }
     }
 
@@ -551,31 +574,49 @@ void WavetableVoice::renderOscillators (int from, int to, bool unisonRuns, float
         return;
 
     const auto copies = (int) std::min (unisonOsc1.size(), unisonOsc2.size());
+    // Steady copies with steady pan gains are read side by side, so their independent phase
+    // chains overlap; the others are read one after another.
     const auto sumCopies = [&] (std::vector<KvOsc>& oscillators, float* sumLeft, float* sumRight)
     {
         juce::FloatVectorOperations::clear (sumLeft + from, n);
         juce::FloatVectorOperations::clear (sumRight + from, n);
+        std::array<SteadyWaveReader, maxUnisonCopies> readers;
+        std::array<KvOsc*, maxUnisonCopies> readerOscs {};
+        std::array<float, maxUnisonCopies> gainsL {}, gainsR {};
+        int steady = 0;
         for (int k = 0; k < copies; ++k)
         {
             auto& copy = oscillators[(size_t) k];
-            renderWaveRun (copy, wave + from, n);
-            if (! copy._oscGainL.isSmoothing() && ! copy._oscGainR.isSmoothing())
+            if (! copy._oscGainL.isSmoothing() && ! copy._oscGainR.isSmoothing()
+                && readers[(size_t) steady].prepare (copy))
             {
-                const auto gainL = (float) copy._oscGainL.getTargetValue();
-                const auto gainR = (float) copy._oscGainR.getTargetValue();
-                for (int j = from; j < to; ++j)
-                {
-                    sumLeft[j] += gainL * wave[j];
-                    sumRight[j] += gainR * wave[j];
-                }
+                readerOscs[(size_t) steady] = &copy;
+                gainsL[(size_t) steady] = (float) copy._oscGainL.getTargetValue();
+                gainsR[(size_t) steady] = (float) copy._oscGainR.getTargetValue();
+                ++steady;
                 continue;
             }
+            renderWaveRun (copy, wave + from, n);
             for (int j = from; j < to; ++j)
             {
                 sumLeft[j] += (float) copy._oscGainL.getNextValue() * wave[j];
                 sumRight[j] += (float) copy._oscGainR.getNextValue() * wave[j];
             }
         }
+        for (int j = from; j < to; ++j)
+        {
+            float left = 0.0f, right = 0.0f;
+            for (int k = 0; k < steady; ++k)
+            {
+                const auto p = readers[(size_t) k].next();
+                left += gainsL[(size_t) k] * p;
+                right += gainsR[(size_t) k] * p;
+            }
+            sumLeft[j] += left;
+            sumRight[j] += right;
+        }
+        for (int k = 0; k < steady; ++k)
+            readers[(size_t) k].finish (*readerOscs[(size_t) k]);
     };
     auto* s1L = scratch.getWritePointer (VoiceBuffers::unison1LeftRow);
     auto* s1R = scratch.getWritePointer (VoiceBuffers::unison1RightRow);

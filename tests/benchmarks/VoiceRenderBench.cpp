@@ -47,8 +47,9 @@ void runSeconds (benchmark::State& state, Render&& renderBlock)
             renderBlock (buffer);
             benchmark::DoNotOptimize (buffer.getReadPointer (0));
         }
+    const auto allocations = (double) (tavikbench::allocationCount() - allocationsBefore);
     state.counters["realtime"] = benchmark::Counter ((double) state.iterations(), benchmark::Counter::kIsRate);
-    state.counters["allocations"] = (double) (tavikbench::allocationCount() - allocationsBefore);
+    state.counters["allocations"] = allocations;
 }
 
 void BM_OneVoiceDefaultSound (benchmark::State& state)

@@ -14,6 +14,12 @@ std::shared_ptr<const WaveLibrary> WaveLibrary::load (const std::vector<Embedded
 
     const size_t samplesPerWave = (size_t) geometry.numFileFrames * (size_t) geometry.tableLength;
 
+    // One zeroed block for all slots: large enough that the system hands out fresh zero pages,
+    // so the silent frames past a wave's end take no memory until something writes them.
+    library->samples.reset (static_cast<float*> (std::calloc ((size_t) library->numWaveSlots * samplesPerWave, sizeof (float))));
+    if (library->samples == nullptr)
+        throw std::bad_alloc();
+
     // Decode and reduce one wave at a time: only one decoded buffer is alive at once.
     for (const auto& category : library->presets.categories)
         for (const auto& wave : category.waves)
@@ -26,14 +32,10 @@ std::shared_ptr<const WaveLibrary> WaveLibrary::load (const std::vector<Embedded
             if (decoded.getNumChannels() == 0)
                 continue; // unreadable: the slot stays empty
 
-            std::unique_ptr<float, FreeSamples> block (static_cast<float*> (std::calloc (samplesPerWave, sizeof (float))));
-            if (block == nullptr)
-                throw std::bad_alloc();
-            WaveLoader::reduceWave (decoded, block.get(), geometry);
-
-            float* channels[] = { block.get() };
+            float* slot = library->samples.get() + (size_t) wave.id * samplesPerWave;
+            WaveLoader::reduceWave (decoded, slot, geometry);
+            float* channels[] = { slot };
             library->waveBuffers[(size_t) wave.id] = juce::AudioBuffer<float> (channels, 1, (int) samplesPerWave);
-            library->sampleBlocks.push_back (std::move (block));
         }
 
     return library;

@@ -8,10 +8,21 @@
 // index = wave id (entry 0, "Classic" and unreadable files have empty buffers). Immutable
 // once built, so one library serves every plug-in instance of the process.
 //
+// The processor's loading is a thin layer over the shared library:
+//     int TavikSynthAudioProcessor::readAndStoreWaves()
+//     {
+//         waveLibrary = WaveLibrary::getShared();     // std::shared_ptr<const WaveLibrary>
+//         wavePresets = waveLibrary->getPresets();    // small: names and ids, shares the bytes
+//         return waveLibrary->getNumWaveSlots();
+//     }
+// The buffers come already reduced, so the construction's reduction step has nothing left
+// to do; frames are read through findWaveBuffer (id), which answers null for a slot without
+// samples (fall back to the "Classic" tables then).
+//
 // Each buffer holds numFileFrames x tableLength samples, but most waves fill only a few
-// frames: the buffers live in zero-initialised blocks whose silent tail is never written,
-// so the system can leave it unbacked. Read the buffers by reference; copying one makes a
-// full private copy.
+// frames: the buffers live in one zero-initialised block whose silent frames are never
+// written, so the system can leave them unbacked. Read the buffers by reference: copying
+// one makes a full private copy.
 class WaveLibrary
 {
 public:
@@ -43,8 +54,8 @@ private:
     struct FreeSamples { void operator() (float* p) const; };
 
     WavePresets presets;
-    std::vector<std::unique_ptr<float, FreeSamples>> sampleBlocks;
-    std::vector<juce::AudioBuffer<float>> waveBuffers; // refer into sampleBlocks
+    std::unique_ptr<float, FreeSamples> samples;        // one slot per wave id
+    std::vector<juce::AudioBuffer<float>> waveBuffers;  // refer into samples
     int numWaveSlots = 0;
     WaveGeometry geometry;
 };

@@ -93,14 +93,23 @@ int WaveLoader::buildCatalogue (const std::vector<EmbeddedResource>& resources, 
 juce::AudioBuffer<float> WaveLoader::decodeWave (const char* data, int size, const std::string& key,
                                                  const WaveGeometry& geometry)
 {
-    juce::MemoryBlock block;
-    if (data != nullptr && size > 0)
-        block.append (data, (size_t) size);
-    descrambleWaveData (block, key);
+    if (data == nullptr || size <= 0)
+        return {};
+
+    // Only a scrambled file needs a private copy to restore; others are read in place.
+    juce::MemoryBlock restored;
+    const bool mayBeScrambled = size < 12 || std::all_of (data, data + 12, [] (char c) { return c == 0; });
+    if (mayBeScrambled)
+    {
+        restored.append (data, (size_t) size);
+        descrambleWaveData (restored, key);
+        data = static_cast<const char*> (restored.getData());
+        size = (int) restored.getSize();
+    }
 
     juce::WavAudioFormat wavFormat;
     std::unique_ptr<juce::AudioFormatReader> reader (
-        wavFormat.createReaderFor (new juce::MemoryInputStream (block, false), true));
+        wavFormat.createReaderFor (new juce::MemoryInputStream (data, (size_t) size, false), true));
     if (reader == nullptr)
         return {};
 

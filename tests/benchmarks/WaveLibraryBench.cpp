@@ -4,6 +4,37 @@
 
 #include "synth/WaveLibrary.h"
 
+#include <chrono>
+#include <fstream>
+
+namespace
+{
+// Resident memory of this process in bytes (Linux; 0 elsewhere).
+double residentBytes()
+{
+    std::ifstream statm ("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return (double) resident * 4096.0;
+}
+} // namespace
+
+// What the shared library costs the process once, in resident memory and time.
+static void WaveLibrary_FirstUseResidentMemory (benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        const double before = residentBytes();
+        const auto start = std::chrono::steady_clock::now();
+        auto library = WaveLibrary::getShared();
+        const auto elapsed = std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count();
+        state.counters["residentMiB"] = (residentBytes() - before) / (1024.0 * 1024.0);
+        state.counters["firstUseMs"] = elapsed;
+        benchmark::DoNotOptimize (library);
+    }
+}
+BENCHMARK (WaveLibrary_FirstUseResidentMemory)->Iterations (1);
+
 static void WaveLibrary_LoadAllEmbedded (benchmark::State& state)
 {
     const auto resources = getEmbeddedResources();

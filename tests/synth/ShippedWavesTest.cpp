@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "synth/WaveLibrary.h"
+#include "synth/engine/WaveUtils.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -113,6 +114,55 @@ TEST (ShippedWaves, EveryWaveIsBandLimitedAndMorphsAcrossItsFrames)
             widest = std::max (widest, rmsDifference (s, s + f * frameLength));
         if (frames > 1)
             EXPECT_GT (widest, 0.03);
+    }
+}
+
+TEST (ShippedWaves, EveryFrameBuildsCleanOscillatorTables)
+{
+    // Every playing frame of every wave goes through the table builder, 32 frames at a time
+    // (the last batch is padded with the wave's first frames).
+    const auto library = WaveLibrary::getShared();
+    std::vector<float> batch ((size_t) arbitraryWaveFrames * frameLength);
+
+    for (const auto& wave : fileWaves())
+    {
+        SCOPED_TRACE (wave.name);
+        const auto* buffer = library->findWaveBuffer (wave.id);
+        ASSERT_NE (buffer, nullptr);
+        const float* s = buffer->getReadPointer (0);
+        const int frames = playingFrames (*buffer);
+
+        for (int first = 0; first < frames; first += arbitraryWaveFrames)
+        {
+            for (int j = 0; j < arbitraryWaveFrames; ++j)
+            {
+                const int f = first + j < frames ? first + j : j % frames;
+                std::copy (s + f * frameLength, s + (f + 1) * frameLength, batch.begin() + j * frameLength);
+            }
+            const auto tables = makeArbitraryWaveTables (batch.data(), frameLength);
+            ASSERT_EQ (tables->numFrames, arbitraryWaveFrames);
+            ASSERT_EQ (tables->numTables(), WaveTableSet::maxTables);
+
+            for (int f = 0; f < tables->numFrames; ++f)
+            {
+                float widestPeak = 0.0f;
+                for (int t = 0; t < WaveTableSet::maxTables; ++t)
+                {
+                    const auto& table = tables->frames[(size_t) f][(size_t) t];
+                    ASSERT_EQ (table.length, frameLength);
+                    for (float v : table.samples)
+                    {
+                        ASSERT_TRUE (std::isfinite (v)) << "frame " << first + f << " table " << t;
+                        // Narrower tables reuse the widest one's scale: a flat-topped cycle's
+                        // fundamental alone peaks at 4/pi of it, but nothing may run away.
+                        ASSERT_LE (std::abs (v), 2.0f) << "frame " << first + f << " table " << t;
+                        if (t == 0)
+                            widestPeak = std::max (widestPeak, std::abs (v));
+                    }
+                }
+                ASSERT_NEAR (widestPeak, 0.999f, 1.0e-3f) << "frame " << first + f;
+            }
+        }
     }
 }
 

@@ -212,22 +212,24 @@ std::vector<Recipe> analogWaves()
     return r;
 }
 
+// Sync, wrap and ring sweeps change fast with their parameter: they get 32 frames so
+// neighbouring frames stay close.
 std::vector<Recipe> digitalWaves()
 {
     std::vector<Recipe> r;
     const char* c = "Digital";
 
-    r.push_back (wave (c, "80sLead", 16, shapeSweep ([] (double p, double ratio) { return sawAt (ratio * p); }, 1.0, 7.0)));
-    r.push_back (wave (c, "80sLead2", 16, shapeSweep ([] (double p, double ratio) { return squareAt (ratio * p); }, 1.0, 5.5)));
-    r.push_back (wave (c, "80sRhythm", 16, shapeSweep ([] (double p, double ratio)
+    r.push_back (wave (c, "80sLead", 32, shapeSweep ([] (double p, double ratio) { return sawAt (ratio * p); }, 1.0, 7.0)));
+    r.push_back (wave (c, "80sLead2", 32, shapeSweep ([] (double p, double ratio) { return squareAt (ratio * p); }, 1.0, 5.5)));
+    r.push_back (wave (c, "80sRhythm", 32, shapeSweep ([] (double p, double ratio)
     {
         return squareAt (p, 0.3) * std::sin (2.0 * pi * ratio * p);
     }, 1.0, 9.0)));
-    r.push_back (wave (c, "BigLead", 16, shapeSweep ([] (double p, double ratio)
+    r.push_back (wave (c, "BigLead", 32, shapeSweep ([] (double p, double ratio)
     {
         return 0.5 * sawAt (p) + 0.5 * sawAt (ratio * p);
     }, 2.0, 6.0)));
-    r.push_back (wave (c, "Bronze", 16, shapeSweep ([] (double p, double ratio)
+    r.push_back (wave (c, "Bronze", 32, shapeSweep ([] (double p, double ratio)
     {
         // Ring modulation of two sines at a drifting ratio: metallic sidebands.
         return std::sin (2.0 * pi * p) * std::sin (2.0 * pi * std::round (ratio) * p + 1.3 * std::sin (2.0 * pi * 3.0 * p));
@@ -266,10 +268,10 @@ std::vector<Recipe> digitalWaves()
         s.addSine (2, 0.2);
         return s;
     }));
-    r.push_back (wave (c, "PhaseWrap", 16, shapeSweep ([] (double p, double g) { return wrap (std::sin (2.0 * pi * p), g); }, 1.0, 4.5)));
+    r.push_back (wave (c, "PhaseWrap", 32, shapeSweep ([] (double p, double g) { return wrap (std::sin (2.0 * pi * p), g); }, 1.0, 4.5)));
     r.push_back (wave (c, "PowerBass", 16, driven ([] (double) { return subAndSaw (1.0, 0.8); }, [] (double x, double g) { return crush (tanhDrive (x, g), 12.0); }, 1.5, 5.0)));
     r.push_back (wave (c, "RawSharp", 16, shapeSweep ([] (double p, double levels) { return crush (sawAt (p), levels); }, 32.0, 2.0)));
-    r.push_back (wave (c, "Scream", 16, driven ([] (double pos) { return analyse ([pos] (double p) { return sawAt ((1.0 + 3.0 * pos) * p); }); }, sineFold, 1.2, 3.5)));
+    r.push_back (wave (c, "Scream", 32, driven ([] (double pos) { return analyse ([pos] (double p) { return sawAt ((1.0 + 3.0 * pos) * p); }); }, sineFold, 1.2, 3.5)));
     r.push_back (wave (c, "Transformers", 16, shapeSweep ([] (double p, double steps)
     {
         // Sample-rate reduction: the cycle held in ever fewer steps.
@@ -285,7 +287,7 @@ std::vector<Recipe> customWaves()
     const char* c = "Custom";
 
     r.push_back (wave (c, "Analog Strings", 16, filterSweep ([] { return superSaw (5, 1.0, 61); }, FilterKind::low, 8.0, 90.0, 0.9, 1.1), stereo));
-    r.push_back (wave (c, "Bass Scream", 16, driven (filterSweep ([] { return subAndSaw (0.7, 0.7); }, FilterKind::band, 6.0, 40.0, 5.0, 8.0), tanhDrive, 2.0, 4.0)));
+    r.push_back (wave (c, "Bass Scream", 32, driven (filterSweep ([] { return subAndSaw (0.7, 0.7); }, FilterKind::band, 6.0, 40.0, 5.0, 8.0), tanhDrive, 2.0, 4.0)));
     r.push_back (wave (c, "Bass", 16, filterSweep ([] { return sawSpectrum() += sineSpectrum (1) *= 0.8; }, FilterKind::low, 30.0, 5.0, 1.5, 1.0)));
     r.push_back (wave (c, "Bells 1", 16, percussion ({ bell, 6, 2.0, 0.0, 1.0, 62 }), stereo));
     r.push_back (wave (c, "Bells 2", 16, percussion ({ { 1.0, 2.0, 2.4, 3.0, 4.2, 5.4, 6.8 }, 5, 3.0, 0.1, 80.0, 63 }), stereo));

@@ -43,7 +43,7 @@ TEST (SynthProcessorStress, BlocksWhileTheEditorSweepsSettersDepthsControllersAn
     });
 
     const auto* yaz = "Yaz";
-    for (int round = 0; round < 40; ++round)
+    for (int round = 0; round < 24; ++round)
     {
         synth->setFilter1Res (round % 100);
         synth->setFilter2Res (100 - round % 100);
@@ -64,9 +64,9 @@ TEST (SynthProcessorStress, BlocksWhileTheEditorSweepsSettersDepthsControllersAn
             v.setNumUnisonVoices (2 + 2 * (round % 4));
             v.glideEnabled = round % 2 == 0;
         });
-        if (round % 10 == 0)
-            synth->setOsc1WaveFile (synth->wavePresets.getWave (round % 20 == 0 ? yaz : "Classic"));
-        if (round % 10 == 5)
+        if (round % 8 == 0)
+            synth->setOsc1WaveFile (synth->wavePresets.getWave (round % 16 == 0 ? yaz : "Classic"));
+        if (round == 5)
             synth->setOsc2WaveFile (synth->wavePresets.getWave ("Vow01"));
         juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
     }

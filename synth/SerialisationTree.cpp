@@ -40,6 +40,38 @@ bool nestsTooDeep (const juce::String& text)
     return false;
 }
 
+// Length of the longest prefix that is well-formed UTF-8, up to a zero byte.
+size_t validUtf8Prefix (const juce::uint8* text, size_t size)
+{
+    static constexpr juce::uint32 smallest[] = { 0, 0, 0x80, 0x800, 0x10000 };
+    size_t i = 0;
+    while (i < size && text[i] != 0)
+    {
+        const auto lead = text[i];
+        size_t length = 1;
+        juce::uint32 code = lead;
+        if (lead >= 0x80)
+        {
+            if ((lead & 0xe0) == 0xc0)      { length = 2; code = lead & 0x1fu; }
+            else if ((lead & 0xf0) == 0xe0) { length = 3; code = lead & 0x0fu; }
+            else if ((lead & 0xf8) == 0xf0) { length = 4; code = lead & 0x07u; }
+            else return i;
+            if (i + length > size)
+                return i;
+            for (size_t k = 1; k < length; ++k)
+            {
+                if ((text[i + k] & 0xc0) != 0x80)
+                    return i;
+                code = (code << 6) | (text[i + k] & 0x3fu);
+            }
+            if (code < smallest[length] || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff))
+                return i;
+        }
+        i += length;
+    }
+    return i;
+}
+
 // The leading integer of a text ("7.8" is 7, "-3.5" is -3, "x" is 0), saturating instead
 // of overflowing.
 juce::int64 leadingInteger (const juce::String& text)
@@ -81,12 +113,11 @@ void MemoryBlockToValueTree (const juce::MemoryBlock& block, juce::ValueTree& tr
     if (length <= 0)
         return;
 
-    // Only the bytes that are there count; a zero tail keeps the UTF-8 decoder from reading
-    // past the end of a truncated multi-byte character.
+    // Only the bytes that are there count, and only up to the first byte that is not UTF-8:
+    // the framework's decoder overruns its buffer on malformed sequences.
     const auto textBytes = std::min ((size_t) length, size - 8);
-    juce::HeapBlock<char> text (textBytes + 4, true);
-    std::memcpy (text.get(), bytes + 8, textBytes);
-    const juce::String xmlText (juce::CharPointer_UTF8 (text.get()));
+    const auto validBytes = validUtf8Prefix (reinterpret_cast<const juce::uint8*> (bytes + 8), textBytes);
+    const auto xmlText = juce::String::fromUTF8 (bytes + 8, (int) validBytes);
 
     if (nestsTooDeep (xmlText))
         return;

@@ -256,3 +256,24 @@ TEST (SerialisationTreeWriters, KeysInOrderAndTextForms)
                "<osc1 _oscGainL=\"0.0\" _oscGainR=\"1.0\" _oscLevel=\"1.0\" _isActive=\"1\" _currentPosition=\"0.0\" "
                "_semitone_tune=\"-12\"/></R>");
 }
+
+TEST (SerialisationTreeBlock, MalformedUtf8EndsTheText)
+{
+    // Overlong, surrogate and out-of-range sequences made the framework's decoder overrun.
+    for (const char* bad : { "\xc0\x80", "\xed\xa0\x80", "\xf4\x90\x80\x80", "\xff", "\xf8\x88\x80\x80\x80" })
+    {
+        const juce::String before ("<R a=\"1\"/>");
+        juce::MemoryBlock b ("VC2!\0\0\0\0", 8);
+        b.append (before.toRawUTF8(), (size_t) before.length());
+        b.append (bad, strlen (bad));
+        b.append ("<more/>", 7);
+        const auto length = (juce::uint32) b.getSize() - 8;
+        std::memcpy (static_cast<char*> (b.getData()) + 4, &length, 4);
+        const auto tree = parse (b);
+        EXPECT_TRUE (tree.hasType ("R")); // the well-formed part before the bad bytes
+    }
+    // Well-formed multi-byte text passes unchanged.
+    const juce::String chinese (juce::CharPointer_UTF8 ("<R n=\"\xe5\x90\x88\xe6\x88\x90\xe5\x99\xa8\"/>"));
+    EXPECT_EQ (parse (stateBlock (chinese, (int) chinese.getNumBytesAsUTF8()))["n"].toString(),
+               juce::String (juce::CharPointer_UTF8 ("\xe5\x90\x88\xe6\x88\x90\xe5\x99\xa8")));
+}

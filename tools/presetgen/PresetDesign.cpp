@@ -184,7 +184,7 @@ void applyTrait (SoundDesign& s, const juce::String& t)
     else if (t == "bright")  { scaleCutoffs (s, 2.5); }
     else if (t == "dark")    { scaleCutoffs (s, 0.4); }
     else if (t == "reso")    { s.filter1.q = s.filter2.q = resonanceQ (40); }
-    else if (t == "bp")      { s.filter1.type = s.filter2.type = 1; s.filter1.q = s.filter2.q = resonanceQ (15); }
+    else if (t == "bp")      { setFilters (s, 1, 1200.0, resonanceQ (8)); s.osc1.level = 1.2; s.osc2.level = 0.8; }
     else if (t == "hp")      { s.filter1.type = s.filter2.type = 2; s.filter1.cutoff = s.filter2.cutoff = 6000.0; }
     else if (t == "sweep")   { s.modEnv = { 0.8f, 1.5f, 0.2f, 0.8f }; setDepthBoth (s, fromModEnv, toFilt1, 0.8); scaleCutoffs (s, 0.5); }
     else if (t == "wah")     { s.lfo2 = { 2.0, 0, true, true }; setDepthBoth (s, fromLfo2, toFilt1, 0.5); }

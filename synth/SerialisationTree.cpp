@@ -204,7 +204,9 @@ void writeObject (juce::ValueTree& t, const KvOsc& o)
     SetDataInValueTree (t, "_oscGainL", o._oscGainL.getTargetValue());
     SetDataInValueTree (t, "_oscGainR", o._oscGainR.getTargetValue());
     SetDataInValueTree (t, "_oscLevel", o._oscLevel.getTargetValue());
-    SetDataInValueTree (t, "_isActive", o._isActive);
+    // "On" as heard: a fresh sub oscillator carries the flag but was never faded in, and
+    // storing the bare flag would switch it on when the state is loaded.
+    SetDataInValueTree (t, "_isActive", o._isActive && o.fade.getTargetValue() > 0.0);
     SetDataInValueTree (t, "_currentPosition", o._currentPosition);
     SetDataInValueTree (t, "_semitone_tune", o._semitone_tune);
 }

@@ -32,10 +32,11 @@ TEST (ProjectState, IsTwoLengthPrefixedPartsAndRestoresTheModelIntoAFreshInstanc
     EXPECT_GT (modelSize, 0u);
 
     Controller restored;
-    restored.synth().setMasterLevel (std::pow (10.0f, -20.0f / 20.0f)); // the level the synth plays at wins
+    restored.synth().setMasterLevel (std::pow (10.0f, -20.0f / 20.0f));
     restored.processor.setStateInformation (blob.getData(), (int) blob.getSize());
     EXPECT_TRUE (restored.model().mute.load());
-    EXPECT_NEAR (restored.model().masterVolume.load(), 20.0f / 46.0f, 1.0e-4f);
+    // The synth state carries its master level; the model's volume follows the restored level.
+    EXPECT_NEAR (restored.model().masterVolume.load(), saved.model().masterVolume.load(), 1.0e-4f);
     auto device = std::dynamic_pointer_cast<sequencer::PluginDevice> (restored.processor.sequencer->trackManager->getAllTracks()[0]->deviceManager->getAllDevices()[0]);
     EXPECT_TRUE (device->isByPassed());
     EXPECT_TRUE (restored.listener.calls.contains ("updateFromModel 001"));

@@ -241,7 +241,14 @@ TEST (SerialisationTreeWriters, KeysInOrderAndTextForms)
     SetObjectInValueTree<KvOsc> (root, "nothing", nullptr);
     EXPECT_EQ (root.getNumChildren(), 0);
 
+    // A flag that was never faded in (a fresh sub oscillator) is not "on".
+    KvOsc neverOn;
+    juce::ValueTree sub ("subOsc");
+    writeObject (sub, neverOn);
+    EXPECT_EQ (sub["_isActive"].toString(), "0");
+
     KvOsc osc;
+    osc.setActive (true);
     osc._oscGainL.setCurrentAndTargetValue (0.0);
     osc._oscGainR.setCurrentAndTargetValue (1.0);
     osc._semitone_tune = -12;

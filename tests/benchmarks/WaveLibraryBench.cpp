@@ -2,8 +2,10 @@
 // plug-in instance of a process pays it, and one wave's decode on its own.
 #include <benchmark/benchmark.h>
 
+#include "synth/TavikSynthAudioProcessor.h"
 #include "synth/WaveLibrary.h"
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 
@@ -19,7 +21,8 @@ double residentBytes()
 }
 } // namespace
 
-// What the shared library costs the process once, in resident memory and time.
+// What the shared library costs the process once, in resident memory and time. Run it on
+// its own (--benchmark_filter=FirstUse): any earlier benchmark may have loaded the library.
 static void WaveLibrary_FirstUseResidentMemory (benchmark::State& state)
 {
     for (auto _ : state)
@@ -59,3 +62,26 @@ static void WaveLibrary_DecodeAndReduceOneWave (benchmark::State& state)
     }
 }
 BENCHMARK (WaveLibrary_DecodeAndReduceOneWave)->Unit (benchmark::kMillisecond)->Arg (0)->Arg (1);
+
+// A further plug-in instance once the library is loaded: its construction time and the
+// resident memory it adds. Instances stay alive so each one's memory is fresh.
+static void SynthProcessor_FurtherInstance (benchmark::State& state)
+{
+    std::vector<std::unique_ptr<TavikSynthAudioProcessor>> instances;
+    instances.push_back (std::make_unique<TavikSynthAudioProcessor>());
+    double totalMiB = 0.0, totalMs = 0.0, worstMs = 0.0;
+    for (auto _ : state)
+    {
+        const double before = residentBytes();
+        const auto start = std::chrono::steady_clock::now();
+        instances.push_back (std::make_unique<TavikSynthAudioProcessor>());
+        const auto ms = std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count();
+        totalMiB += (residentBytes() - before) / (1024.0 * 1024.0);
+        totalMs += ms;
+        worstMs = std::max (worstMs, ms);
+    }
+    state.counters["residentMiB"] = totalMiB / (double) state.iterations();
+    state.counters["constructionMs"] = totalMs / (double) state.iterations();
+    state.counters["worstMs"] = worstMs;
+}
+BENCHMARK (SynthProcessor_FurtherInstance)->Unit (benchmark::kMillisecond)->Iterations (5);

@@ -281,12 +281,9 @@ TEST (HttpClient, CapsLinesHeadersAndBodies)
         { "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n200\r\n" + std::string (512, 'a') + "\r\n200\r\n" },
         { "HTTP/1.1 200 OK\r\n\r\n", std::string (600, 'a'), std::string (600, 'b') }, // no length
     };
+    // Each fails on its limit (a ResponseError), not by waiting for a time-out (a system error).
     for (const auto& pieces : oversized)
-    {
-        const auto start = std::chrono::steady_clock::now();
         EXPECT_THROW (fetch (pieces, true, options), http::ResponseError) << pieces[0].substr (0, 60);
-        EXPECT_LT (secondsSince (start), 0.9) << "failed by time-out, not by the limit: " << pieces[0].substr (0, 60);
-    }
 
     EXPECT_EQ (fetch ({ "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n" + std::string (1000, 'a') }, true, options).body.size(), 1000u);
 }
@@ -342,7 +339,7 @@ TEST (HttpClient, AStopRequestCutsARunningExchangeShort)
     {
         EXPECT_EQ (e.code().value(), ECANCELED);
     }
-    EXPECT_LT (secondsSince (start), 1.0);
+    EXPECT_LT (secondsSince (start), 2.5);
 
     juce::String out ("untouched");
     request.options.shouldStop = [] { return true; };

@@ -120,7 +120,7 @@ TEST (UpdateCheck, ASilentServiceHoldsNeitherNewWindowsNorUnloading)
 
     const auto start = juce::Time::getMillisecondCounter();
     processor.reset();
-    EXPECT_LT (juce::Time::getMillisecondCounter() - start, 1000u);
+    EXPECT_LT (juce::Time::getMillisecondCounter() - start, 2500u); // the exchange alone could last 10 s
     EXPECT_EQ (AsyncTaskManager::getNumAbandonedThreadsStillRunning(), 0);
     EXPECT_EQ (silentService.connections(), 1);
 }

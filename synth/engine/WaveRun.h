@@ -124,3 +124,83 @@ inline void renderWaveRun (WaveTableOsc& osc, float* out, int n) noexcept
         out[j] = reader.next();
     reader.finish (osc);
 }
+
+// Up to eight steady oscillators of equal table length summed with fixed pan gains, their
+// state laid out side by side so that the arithmetic of all of them runs in one vector pass.
+// Each step gives the same sums as eight SteadyWaveReaders added in order.
+struct SteadyWaveBank
+{
+    static constexpr int capacity = 8;
+
+    int size = 0;
+    int length = 0;
+    alignas (16) double phase[capacity] {};
+    alignas (16) double increment[capacity] {};
+    alignas (16) float frameWeight[capacity] {};
+    alignas (16) float gainL[capacity] {};
+    alignas (16) float gainR[capacity] {};
+    const float* tableA[capacity] {};
+    const float* tableB[capacity] {};
+
+    // Adds a prepared reader; false when full or its length differs from the others.
+    bool add (const SteadyWaveReader& r, float left, float right) noexcept
+    {
+        if (size == capacity || r.lengthA != r.lengthB || (size > 0 && r.lengthA != length))
+            return false;
+        length = r.lengthA;
+        phase[size] = r.phase;
+        increment[size] = r.increment;
+        frameWeight[size] = r.frameWeight;
+        gainL[size] = left;
+        gainR[size] = right;
+        tableA[size] = r.tableA;
+        tableB[size] = r.tableB;
+        ++size;
+        return true;
+    }
+
+    void next (float& left, float& right) noexcept
+    {
+        alignas (16) float position[capacity];
+        alignas (16) int index[capacity];
+        alignas (16) float value[capacity];
+        const auto len = (float) length;
+        for (int k = 0; k < capacity; ++k)
+        {
+            const double p = phase[k] + increment[k];
+            phase[k] = p >= WaveTableOsc::phaseWrap ? p - WaveTableOsc::phaseWrap : p;
+            position[k] = len * (float) phase[k];
+        }
+        for (int k = 0; k < capacity; ++k)
+        {
+            const int i = (int) position[k];
+            index[k] = i < 0 ? 0 : (i > length - 1 ? length - 1 : i);
+            position[k] -= (float) index[k];
+        }
+        for (int k = 0; k < size; ++k)
+        {
+            const float* a = tableA[k] + index[k];
+            const float* b = tableB[k] + index[k];
+            const float r = position[k];
+            const float va = a[0] + (a[1] - a[0]) * r;
+            const float vb = b[0] + (b[1] - b[0]) * r;
+            value[k] = va + (vb - va) * frameWeight[k];
+        }
+        float l = 0.0f, rr = 0.0f;
+        for (int k = 0; k < size; ++k)
+        {
+            l += gainL[k] * value[k];
+            rr += gainR[k] * value[k];
+        }
+        left = l;
+        right = rr;
+    }
+
+    // Writes the phases back, in the order the oscillators were added.
+    template <typename Oscillators>
+    void finish (Oscillators& oscillators) const noexcept
+    {
+        for (int k = 0; k < size; ++k)
+            oscillators[k]->phase = phase[k];
+    }
+};

@@ -603,6 +603,23 @@ void WavetableVoice::renderOscillators (int from, int to, bool unisonRuns, float
                 sumRight[j] += (float) copy._oscGainR.getNextValue() * wave[j];
             }
         }
+        SteadyWaveBank bank;
+        bool banked = true;
+        for (int k = 0; k < steady && banked; ++k)
+            banked = bank.add (readers[(size_t) k], gainsL[(size_t) k], gainsR[(size_t) k]);
+        if (banked)
+        {
+            for (int j = from; j < to; ++j)
+            {
+                float left, right;
+                bank.next (left, right);
+                sumLeft[j] += left;
+                sumRight[j] += right;
+            }
+            bank.finish (readerOscs);
+            return;
+        }
+
         for (int j = from; j < to; ++j)
         {
             float left = 0.0f, right = 0.0f;

@@ -24,9 +24,11 @@ class MidiCCManager;
 // One of the synthesiser's voices: two wave-table oscillators with unison copies, a sub
 // oscillator, noise, two drive and filter paths, envelopes, LFOs and the 4 x 9 modulation links.
 //
-// Threads: the synthesiser's render holds its lock; other threads write the parameter members
-// while holding that lock too, so no write overlaps a render. Changing the unison count builds
-// copies off the audio thread; the render takes them over only while the voice is silent.
+// Threads: the render runs on the audio thread; other threads write the parameter members only
+// while holding a lock that the audio block also holds for its whole length (the processor's
+// state lock), so no write overlaps a render. Changing the unison count builds the copies off
+// the audio thread; the render takes them over only while the voice is silent, and the old
+// copies are freed by the next rebuild, not on the audio thread.
 class WavetableVoice : public juce::SynthesiserVoice, public VoiceSignalPaths
 {
 public:

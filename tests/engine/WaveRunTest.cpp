@@ -63,3 +63,40 @@ TEST (FastTanh, StaysWithinAFewUlpsOfTanh)
     EXPECT_EQ (shape (1000.0f), 1.0f);
     EXPECT_EQ (shape (-std::numeric_limits<float>::infinity()), -1.0f);
 }
+
+TEST (WaveRun, BankSumsEqualReadersAddedInOrder)
+{
+    std::vector<WaveTableOsc> oscillators (6);
+    std::vector<SteadyWaveReader> readers (6);
+    SteadyWaveBank bank;
+    std::vector<WaveTableOsc*> bankOrder;
+    for (int k = 0; k < 6; ++k)
+    {
+        auto& osc = oscillators[(size_t) k];
+        osc.setTables (classicWaveTables());
+        osc.phaseIncrement = 0.003 + 0.0071 * k;
+        osc.selectTable();
+        osc.phase = 0.1 * k;
+        osc.position.setCurrentAndTargetValue (0.15 * k);
+        ASSERT_TRUE (readers[(size_t) k].prepare (osc));
+        ASSERT_TRUE (bank.add (readers[(size_t) k], 0.2f * (float) k, 1.0f - 0.2f * (float) k));
+        bankOrder.push_back (&osc);
+    }
+    for (int j = 0; j < 500; ++j)
+    {
+        float expectedLeft = 0.0f, expectedRight = 0.0f;
+        for (int k = 0; k < 6; ++k)
+        {
+            const auto v = readers[(size_t) k].next();
+            expectedLeft += 0.2f * (float) k * v;
+            expectedRight += (1.0f - 0.2f * (float) k) * v;
+        }
+        float left, right;
+        bank.next (left, right);
+        ASSERT_EQ (left, expectedLeft) << j;
+        ASSERT_EQ (right, expectedRight) << j;
+    }
+    bank.finish (bankOrder);
+    for (int k = 0; k < 6; ++k)
+        EXPECT_EQ (oscillators[(size_t) k].phase, readers[(size_t) k].phase);
+}

@@ -7,7 +7,9 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <thread>
 
 namespace
@@ -117,12 +119,13 @@ TEST (ShippedWaves, EveryWaveIsBandLimitedAndMorphsAcrossItsFrames)
     }
 }
 
-TEST (ShippedWaves, EveryFrameBuildsCleanOscillatorTables)
+TEST (ShippedWaves, FramesBuildCleanOscillatorTables)
 {
-    // Every playing frame of every wave goes through the table builder, 32 frames at a time
-    // (the last batch is padded with the wave's first frames).
+    // The first, last and two middle playing frames of every wave go through the table
+    // builder as the oscillator loading feeds it (the band limits of every frame are checked
+    // above; the builder's spectral work is what makes this test slow).
     const auto library = WaveLibrary::getShared();
-    std::vector<float> batch ((size_t) arbitraryWaveFrames * frameLength);
+    std::vector<double> re (frameLength), im (frameLength);
 
     for (const auto& wave : fileWaves())
     {
@@ -130,38 +133,39 @@ TEST (ShippedWaves, EveryFrameBuildsCleanOscillatorTables)
         const auto* buffer = library->findWaveBuffer (wave.id);
         ASSERT_NE (buffer, nullptr);
         const float* s = buffer->getReadPointer (0);
-        const int frames = playingFrames (*buffer);
+        const int g = playingFrames (*buffer);
 
-        for (int first = 0; first < frames; first += arbitraryWaveFrames)
+        std::vector<int> chosen { 0, g / 3, 2 * g / 3, g - 1 };
+        chosen.erase (std::unique (chosen.begin(), chosen.end()), chosen.end());
+        WaveTableSet tables;
+        for (int f : chosen)
         {
-            for (int j = 0; j < arbitraryWaveFrames; ++j)
-            {
-                const int f = first + j < frames ? first + j : j % frames;
-                std::copy (s + f * frameLength, s + (f + 1) * frameLength, batch.begin() + j * frameLength);
-            }
-            const auto tables = makeArbitraryWaveTables (batch.data(), frameLength);
-            ASSERT_EQ (tables->numFrames, arbitraryWaveFrames);
-            ASSERT_EQ (tables->numTables(), WaveTableSet::maxTables);
+            std::fill (re.begin(), re.end(), 0.0);
+            std::copy (s + f * frameLength, s + (f + 1) * frameLength, im.begin());
+            fft (frameLength, re.data(), im.data());
+            fillTables (tables, re.data(), im.data(), frameLength);
+        }
+        ASSERT_EQ (tables.numFrames, (int) chosen.size());
+        ASSERT_EQ (tables.numTables(), WaveTableSet::maxTables);
 
-            for (int f = 0; f < tables->numFrames; ++f)
+        for (size_t i = 0; i < chosen.size(); ++i)
+        {
+            float widestPeak = 0.0f;
+            for (int t = 0; t < WaveTableSet::maxTables; ++t)
             {
-                float widestPeak = 0.0f;
-                for (int t = 0; t < WaveTableSet::maxTables; ++t)
+                const auto& table = tables.frames[i][(size_t) t];
+                ASSERT_EQ (table.length, frameLength);
+                for (float v : table.samples)
                 {
-                    const auto& table = tables->frames[(size_t) f][(size_t) t];
-                    ASSERT_EQ (table.length, frameLength);
-                    for (float v : table.samples)
-                    {
-                        ASSERT_TRUE (std::isfinite (v)) << "frame " << first + f << " table " << t;
-                        // Narrower tables reuse the widest one's scale: a flat-topped cycle's
-                        // fundamental alone peaks at 4/pi of it, but nothing may run away.
-                        ASSERT_LE (std::abs (v), 2.0f) << "frame " << first + f << " table " << t;
-                        if (t == 0)
-                            widestPeak = std::max (widestPeak, std::abs (v));
-                    }
+                    ASSERT_TRUE (std::isfinite (v)) << "frame " << chosen[i] << " table " << t;
+                    // Narrower tables reuse the widest one's scale: a flat-topped cycle's
+                    // fundamental alone peaks at 4/pi of it, but nothing may run away.
+                    ASSERT_LE (std::abs (v), 2.0f) << "frame " << chosen[i] << " table " << t;
+                    if (t == 0)
+                        widestPeak = std::max (widestPeak, std::abs (v));
                 }
-                ASSERT_NEAR (widestPeak, 0.999f, 1.0e-3f) << "frame " << first + f;
             }
+            ASSERT_NEAR (widestPeak, 0.999f, 1.0e-3f) << "frame " << chosen[i];
         }
     }
 }

@@ -89,11 +89,19 @@ TEST (WaveDecoding, ScrambleMarkerNeedsThreeZeroWords)
         { { 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 5 }, { 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 5 } },
         { { 'R', 'I', 'F', 'F', 0, 0, 0, 0, 0, 0, 0, 0, 9 }, { 'R', 'I', 'F', 'F', 0, 0, 0, 0, 0, 0, 0, 0, 9 } },
     };
+    const auto blockOf = [] (const std::vector<juce::uint8>& bytes)
+    {
+        juce::MemoryBlock block;
+        if (! bytes.empty())
+            block.append (bytes.data(), bytes.size());
+        return block;
+    };
     for (const auto& c : cases)
     {
-        juce::MemoryBlock block (c.in.data(), c.in.size());
+        auto block = blockOf (c.in);
         WaveLoader::descrambleWaveData (block, key);
-        EXPECT_EQ (block, juce::MemoryBlock (c.out.data(), c.out.size())) << c.in.size() << " bytes";
+        const auto* bytes = static_cast<const juce::uint8*> (block.getData());
+        EXPECT_EQ (std::vector<juce::uint8> (bytes, bytes + block.getSize()), c.out) << c.in.size() << " bytes";
     }
 }
 
@@ -125,9 +133,9 @@ TEST (WaveDecoding, DamagedFilesNeverCrashTheReader)
     for (int round = 0; round < 200; ++round)
     {
         juce::MemoryBlock damaged (good);
-        auto* bytes = static_cast<juce::uint8*> (damaged.getData());
         if (round % 2 == 0)
             damaged.setSize ((size_t) random.nextInt ((int) good.getSize()));
+        auto* bytes = static_cast<juce::uint8*> (damaged.getData());
         for (int n = 0; n < 8 && damaged.getSize() > 0; ++n)
             bytes[random.nextInt ((int) damaged.getSize())] = (juce::uint8) random.nextInt (256);
 

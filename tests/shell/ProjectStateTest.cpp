@@ -117,3 +117,16 @@ TEST (ProgramState, NamesTheLoadedPresetAndKeepsTheControllerMap)
         EXPECT_EQ (c.model().getPresetName(), preset.name);
     }
 }
+
+// A project of an older version held a bare synth state: it loads as a program.
+TEST (ProjectState, ABareSynthStateFromAnOlderVersionLoadsAsAProgram)
+{
+    Controller c;
+    const Presets cat (true);
+    const auto& preset = cat.presets[7];
+    c.processor.setStateInformation (preset.data, (int) preset.dataSize);
+    EXPECT_EQ (c.model().getSelection().program, 7);
+    EXPECT_EQ (c.model().getPresetName(), preset.name);
+    shelltest::pump();
+    EXPECT_TRUE (c.listener.calls.contains ("updateToolBarFromModel 0"));
+}

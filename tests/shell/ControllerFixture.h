@@ -81,7 +81,7 @@ struct Controller
     RecordingProcessor& hostRecorder (const juce::MemoryBlock& sound)
     {
         auto owned = std::make_unique<RecordingProcessor>();
-        owned->sound = sound;
+        owned->sound.replaceAll (sound.getData(), sound.getSize());
         auto* recorder = owned.get();
         auto device = std::make_shared<sequencer::PluginDevice> (juce::File(), std::move (owned));
         processor.sequencer->trackManager->getAllTracks().front()->deviceManager->devices.withLock ([&] (auto& items) { items[0] = device; return 0; });

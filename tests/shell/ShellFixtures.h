@@ -37,7 +37,7 @@ public:
     void setCurrentProgram (int) override {}
     const juce::String getProgramName (int) override { return {}; }
     void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock& dest) override { dest = sound; }
+    void getStateInformation (juce::MemoryBlock& dest) override { dest.replaceAll (sound.getData(), sound.getSize()); }
     void setStateInformation (const void*, int) override {}
 
     std::vector<Block> blocks;

@@ -32,7 +32,21 @@ allocwatch::Counts allocwatch::Scope::counts() const
     return { current.allocations - start.allocations, current.frees - start.frees };
 }
 
+static void* allocateNoThrow (std::size_t n) noexcept
+{
+    if (watching)
+        ++current.allocations;
+    return std::malloc (n != 0 ? n : 1);
+}
+
+// Every form that frees through release() must also allocate through malloc: the
+// standard library takes temporary buffers with the nothrow form, and a sanitizer
+// reports a mismatch when one side is ours and the other its own.
 void* operator new (std::size_t n) { return allocate (n); }
+void* operator new (std::size_t n, const std::nothrow_t&) noexcept { return allocateNoThrow (n); }
+void* operator new[] (std::size_t n, const std::nothrow_t&) noexcept { return allocateNoThrow (n); }
+void operator delete (void* p, const std::nothrow_t&) noexcept { release (p); }
+void operator delete[] (void* p, const std::nothrow_t&) noexcept { release (p); }
 void* operator new[] (std::size_t n) { return allocate (n); }
 void operator delete (void* p) noexcept { release (p); }
 void operator delete[] (void* p) noexcept { release (p); }

@@ -1,9 +1,12 @@
 // tavik_synthrender: renders MIDI through the synthesizer processor directly, headless.
 //
 //   tavik_synthrender [--midi file.mid] [--out out.wav] [--seconds s] [--rate hz] [--block n]
-//                     [--bpm tempo] [--wave1 name] [--wave2 name] [--check]
+//                     [--bpm tempo] [--wave1 name] [--wave2 name] [--preset n] [--bits 16|24|32]
+//                     [--check]
 //
+// --preset plays factory preset n; --bits 32 writes float samples, for exact comparisons.
 // --check exits non-zero unless the render is finite and audible.
+#include "shell/presets/Presets.h"
 #include "synth/TavikSynthAudioProcessor.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -17,7 +20,7 @@ struct Options
 {
     juce::File midi, out;
     double seconds = -1.0, rate = 48000.0, bpm = 120.0;
-    int block = 512;
+    int block = 512, preset = -1, bits = 24;
     juce::String wave1, wave2;
     bool check = false;
 };
@@ -37,10 +40,13 @@ bool parse (int argc, char** argv, Options& o)
         else if (a == "--bpm") o.bpm = next().getDoubleValue();
         else if (a == "--wave1") o.wave1 = next();
         else if (a == "--wave2") o.wave2 = next();
+        else if (a == "--preset") o.preset = next().getIntValue();
+        else if (a == "--bits") o.bits = next().getIntValue();
         else if (a == "--check") o.check = true;
         else return false;
     }
-    return o.rate >= 8000.0 && o.rate <= 384000.0 && o.block > 0 && o.block <= 8192;
+    return o.rate >= 8000.0 && o.rate <= 384000.0 && o.block > 0 && o.block <= 8192
+           && (o.bits == 16 || o.bits == 24 || o.bits == 32);
 }
 
 struct FixedTempo final : juce::AudioPlayHead
@@ -116,7 +122,7 @@ juce::AudioBuffer<float> render (TavikSynthAudioProcessor& synth, const juce::Mi
     return out;
 }
 
-bool writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, double rate)
+bool writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, double rate, int bits)
 {
     file.getParentDirectory().createDirectory();
     file.deleteFile();
@@ -124,7 +130,7 @@ bool writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, do
     if (stream == nullptr)
         return false;
     juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), rate, 2, 24, {}, 0));
+    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), rate, 2, bits, {}, 0));
     if (writer == nullptr)
         return false;
     stream.release(); // the writer owns it now
@@ -138,6 +144,25 @@ int run (const Options& o)
     tempo.bpm = o.bpm;
     synth->setPlayHead (&tempo);
     synth->prepareToPlay (o.rate, o.block);
+    if (o.preset >= 0)
+    {
+        const Presets catalogue (true);
+        if (o.preset >= (int) catalogue.presets.size())
+        {
+            std::cerr << "no preset " << o.preset << " (there are " << catalogue.presets.size() << ")\n";
+            return 1;
+        }
+        const auto& preset = catalogue.presets[(size_t) o.preset];
+        juce::MemoryBlock data (preset.data, (size_t) preset.dataSize);
+        if (preset.dataSize == 0 && ! preset.presetFile.loadFileAsData (data))
+            data.reset();
+        if (! synth->setState (data.getData(), (int) data.getSize(), false))
+        {
+            std::cerr << "cannot load preset " << o.preset << "\n";
+            return 1;
+        }
+        std::cout << "preset:   " << o.preset << " " << preset.name << "\n";
+    }
     if (o.wave1.isNotEmpty())
         synth->setOsc1WaveFile (synth->wavePresets.getWave (o.wave1));
     if (o.wave2.isNotEmpty())
@@ -163,7 +188,7 @@ int run (const Options& o)
 
     if (o.out != juce::File())
     {
-        if (! writeWav (o.out, audio, o.rate))
+        if (! writeWav (o.out, audio, o.rate, o.bits))
         {
             std::cerr << "cannot write " << o.out.getFullPathName() << "\n";
             return 1;
@@ -187,7 +212,8 @@ int main (int argc, char** argv)
     if (! parse (argc, argv, options))
     {
         std::cerr << "usage: tavik_synthrender [--midi file.mid] [--out out.wav] [--seconds s] [--rate hz] [--block n]\n"
-                     "                         [--bpm tempo] [--wave1 name] [--wave2 name] [--check]\n";
+                     "                         [--bpm tempo] [--wave1 name] [--wave2 name] [--preset n] [--bits 16|24|32]\n"
+                     "                         [--check]\n";
         return 2;
     }
     int result = 0;

@@ -64,11 +64,12 @@ void KvLFO::setWaveform (Waveform newWaveform)
         position.setTargetValue (target);
 }
 
-float KvLFO::tick (juce::KvADSR& fadeEnvelope)
+float KvLFO::tick (juce::KvADSR& fadeEnvelope, bool push)
 {
     advance();
     const float value = GetOutput() * fadeEnvelope.getNextSample();
-    send (value, ProcessType::controlRate);
+    if (push)
+        send (value, ProcessType::controlRate);
     return value;
 }
 

@@ -159,6 +159,15 @@ public:
     // Pushes (value, type, link amount) to every link in list order.
     void send (double value, ProcessType type) { targets.callAll (value, type); }
 
+    // Whether any link has a non-zero amount: pushes through links at 0 add nothing.
+    bool hasDepth() const noexcept
+    {
+        for (const auto& link : targets)
+            if (link.getAmount() != 0.0)
+                return true;
+        return false;
+    }
+
     // Links this source to a target with amount 0.
     void addTarget (Target& target) { targets.add<Target> (target, &Target::receiveFromSource, 0.0); }
 

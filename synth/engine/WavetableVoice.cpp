@@ -1,5 +1,6 @@
 #include "synth/engine/WavetableVoice.h"
 
+#include "synth/engine/SteadyWaveBank.h"
 #include "synth/engine/WaveRun.h"
 #include "synth/engine/WaveUtils.h"
 
@@ -16,6 +17,11 @@ double nextUnit (juce::Random& random) noexcept
 void snap (WavetableVoice::SmoothedDouble& value) noexcept
 {
     value.setCurrentAndTargetValue (value.getTargetValue());
+}
+
+bool isSteady (const KvOsc::Smoothed& value) noexcept
+{
+    return ! value.isSmoothing();
 }
 
 void snapOscillator (KvOsc& osc) noexcept
@@ -383,9 +389,11 @@ void WavetableVoice::renderPiece (juce::AudioBuffer<float>& outputBuffer, int ou
     const bool unisonRuns = unisonActive || unisonWasActive;
     setEnvelopeParameters();
 
-    ampEnvelopeLinked = false;
-    for (const auto& link : ampEnvelope.targets)
-        ampEnvelopeLinked |= link.getAmount() != 0.0;
+    // Sources whose links are all at depth 0 still run, but push nothing.
+    const bool ampEnvelopeLinked = ampEnvelope.hasDepth();
+    const bool modEnvelopeLinked = modEnvelope.hasDepth();
+    const bool lfo1Linked = lfo1.hasDepth();
+    const bool lfo2Linked = lfo2.hasDepth();
 
     const auto sr = getSampleRate();
     const auto period = effectiveControlPeriod();
@@ -434,10 +442,14 @@ void WavetableVoice::renderPiece (juce::AudioBuffer<float>& outputBuffer, int ou
         if (tick)
         {
             controlCounter = 0;
-            lfo1.tick (lfo1Fade);
-            lfo2.tick (lfo2Fade);
+            lfo1.tick (lfo1Fade, lfo1Linked);
+            lfo2.tick (lfo2Fade, lfo2Linked);
             if (modEnvelope.isActive())
-                modEnvelope.send (modEnvelope.getNextSample(), ProcessType::audioRate);
+            {
+                const auto m = modEnvelope.getNextSample();
+                if (modEnvelopeLinked)
+                    modEnvelope.send (m, ProcessType::audioRate);
+            }
 
             if (amplitudeModulation != 0.0)
             {
@@ -513,6 +525,24 @@ void WavetableVoice::renderOscillators (int from, int to, bool unisonRuns, float
         {
             renderWaveRun (osc, wave + from, n);
         }
+        if (isSteady (osc.fade) && isSteady (osc._oscLevel) && isSteady (osc._oscGainL) && isSteady (osc._oscGainR))
+        {
+            // Ramps at rest give their target at every step, so the products are loop constants.
+            const auto f = (float) osc.fade.getTargetValue();
+            const auto level = (float) osc._oscLevel.getTargetValue();
+            juce::FloatVectorOperations::fill (fadeLevel + from, f * level, n);
+            if (unisonReplaces)
+                return; // the unison sum takes this buffer's place at the block end
+            const auto gainL = (float) osc._oscGainL.getTargetValue();
+            const auto gainR = (float) osc._oscGainR.getTargetValue();
+            for (int j = from; j < to; ++j)
+            {
+                const auto w = level * (gains[j] * wave[j] * v) * f;
+                left[j] = gainL * w;
+                right[j] = gainR * w;
+            }
+            return;
+        }
         for (int j = from; j < to; ++j)
         {
             const auto o = gains[j] * wave[j] * v;
@@ -540,11 +570,21 @@ void WavetableVoice::renderOscillators (int from, int to, bool unisonRuns, float
         else
         {
             renderWaveRun (subOsc, wave + from, n);
-            for (int j = from; j < to; ++j)
+            if (isSteady (subOsc.fade) && isSteady (subOsc._oscLevel))
             {
-                const auto o = gains[j] * wave[j] * v;
-                const auto f = (float) subOsc.fade.getNextValue();
-                left[j] = right[j] = f * o * 0.5f * (float) subOsc._oscLevel.getNextValue();
+                const auto f = (float) subOsc.fade.getTargetValue();
+                const auto level = (float) subOsc._oscLevel.getTargetValue();
+                for (int j = from; j < to; ++j)
+                    left[j] = right[j] = f * (gains[j] * wave[j] * v) * 0.5f * level;
+            }
+            else
+            {
+                for (int j = from; j < to; ++j)
+                {
+                    const auto o = gains[j] * wave[j] * v;
+                    const auto f = (float) subOsc.fade.getNextValue();
+                    left[j] = right[j] = f * o * 0.5f * (float) subOsc._oscLevel.getNextValue();
+                }
             }
         }
     }
@@ -574,26 +614,21 @@ void WavetableVoice::renderOscillators (int from, int to, bool unisonRuns, float
         return;
 
     const auto copies = (int) std::min (unisonOsc1.size(), unisonOsc2.size());
-    // Steady copies with steady pan gains are read side by side, so their independent phase
-    // chains overlap; the others are read one after another.
+    // Steady copies with steady pan gains are read side by side in one bank; the others are
+    // read one after another.
     const auto sumCopies = [&] (std::vector<KvOsc>& oscillators, float* sumLeft, float* sumRight)
     {
         juce::FloatVectorOperations::clear (sumLeft + from, n);
         juce::FloatVectorOperations::clear (sumRight + from, n);
-        std::array<SteadyWaveReader, maxUnisonCopies> readers;
-        std::array<KvOsc*, maxUnisonCopies> readerOscs {};
-        std::array<float, maxUnisonCopies> gainsL {}, gainsR {};
-        int steady = 0;
+        SteadyWaveBank bank;
+        std::array<KvOsc*, maxUnisonCopies> banked;
         for (int k = 0; k < copies; ++k)
         {
             auto& copy = oscillators[(size_t) k];
             if (! copy._oscGainL.isSmoothing() && ! copy._oscGainR.isSmoothing()
-                && readers[(size_t) steady].prepare (copy))
+                && bank.add (copy, (float) copy._oscGainL.getTargetValue(), (float) copy._oscGainR.getTargetValue()))
             {
-                readerOscs[(size_t) steady] = &copy;
-                gainsL[(size_t) steady] = (float) copy._oscGainL.getTargetValue();
-                gainsR[(size_t) steady] = (float) copy._oscGainR.getTargetValue();
-                ++steady;
+                banked[(size_t) (bank.size - 1)] = &copy;
                 continue;
             }
             renderWaveRun (copy, wave + from, n);
@@ -603,37 +638,8 @@ void WavetableVoice::renderOscillators (int from, int to, bool unisonRuns, float
                 sumRight[j] += (float) copy._oscGainR.getNextValue() * wave[j];
             }
         }
-        SteadyWaveBank bank;
-        bool banked = true;
-        for (int k = 0; k < steady && banked; ++k)
-            banked = bank.add (readers[(size_t) k], gainsL[(size_t) k], gainsR[(size_t) k]);
-        if (banked)
-        {
-            for (int j = from; j < to; ++j)
-            {
-                float left, right;
-                bank.next (left, right);
-                sumLeft[j] += left;
-                sumRight[j] += right;
-            }
-            bank.finish (readerOscs);
-            return;
-        }
-
-        for (int j = from; j < to; ++j)
-        {
-            float left = 0.0f, right = 0.0f;
-            for (int k = 0; k < steady; ++k)
-            {
-                const auto p = readers[(size_t) k].next();
-                left += gainsL[(size_t) k] * p;
-                right += gainsR[(size_t) k] * p;
-            }
-            sumLeft[j] += left;
-            sumRight[j] += right;
-        }
-        for (int k = 0; k < steady; ++k)
-            readers[(size_t) k].finish (*readerOscs[(size_t) k]);
+        bank.addRun (sumLeft + from, sumRight + from, n);
+        bank.finish (banked);
     };
     auto* s1L = scratch.getWritePointer (VoiceBuffers::unison1LeftRow);
     auto* s1R = scratch.getWritePointer (VoiceBuffers::unison1RightRow);

@@ -159,8 +159,6 @@ private:
     int detuneCounter = 0;
     int chosenDetune = 0; // detune routine held by unisonProcess: 1 classic, 2 random
     std::array<double, maxUnisonCopies> unisonLfoValues {};
-    // Whether the amplitude envelope has a link with a depth: pushes with depth 0 add nothing.
-    bool ampEnvelopeLinked = false;
 
     JUCE_DECLARE_NON_COPYABLE (WavetableVoice)
 };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "synth/engine/FastTanh.h"
+#include "synth/engine/SteadyWaveBank.h"
 #include "synth/engine/WaveRun.h"
 #include "synth/engine/WaveUtils.h"
 
@@ -64,39 +65,57 @@ TEST (FastTanh, StaysWithinAFewUlpsOfTanh)
     EXPECT_EQ (shape (-std::numeric_limits<float>::infinity()), -1.0f);
 }
 
+// Any count of oscillators on their own frames and mip tables, over runs of any length: the
+// bank's sums are the readers' values added in order, and the phases end where theirs do.
 TEST (WaveRun, BankSumsEqualReadersAddedInOrder)
 {
-    std::vector<WaveTableOsc> oscillators (6);
-    std::vector<SteadyWaveReader> readers (6);
-    SteadyWaveBank bank;
-    std::vector<WaveTableOsc*> bankOrder;
-    for (int k = 0; k < 6; ++k)
+    std::vector<float> cycles ((size_t) arbitraryWaveFrames * waveTableLength);
+    juce::Random random (7);
+    for (auto& x : cycles)
+        x = random.nextFloat() - 0.5f;
+    const auto wave = makeArbitraryWaveTables (cycles.data(), waveTableLength);
+
+    for (const int count : { 1, 3, 4, 5, 8 })
     {
-        auto& osc = oscillators[(size_t) k];
-        osc.setTables (classicWaveTables());
-        osc.phaseIncrement = 0.003 + 0.0071 * k;
-        osc.selectTable();
-        osc.phase = 0.1 * k;
-        osc.position.setCurrentAndTargetValue (0.15 * k);
-        ASSERT_TRUE (readers[(size_t) k].prepare (osc));
-        ASSERT_TRUE (bank.add (readers[(size_t) k], 0.2f * (float) k, 1.0f - 0.2f * (float) k));
-        bankOrder.push_back (&osc);
-    }
-    for (int j = 0; j < 500; ++j)
-    {
-        float expectedLeft = 0.0f, expectedRight = 0.0f;
-        for (int k = 0; k < 6; ++k)
+        std::vector<WaveTableOsc> oscillators ((size_t) count);
+        std::vector<SteadyWaveReader> readers ((size_t) count);
+        std::vector<float> gainsL, gainsR;
+        SteadyWaveBank bank;
+        std::vector<WaveTableOsc*> bankOrder;
+        for (int k = 0; k < count; ++k)
         {
-            const auto v = readers[(size_t) k].next();
-            expectedLeft += 0.2f * (float) k * v;
-            expectedRight += (1.0f - 0.2f * (float) k) * v;
+            auto& osc = oscillators[(size_t) k];
+            osc.setTables (k % 2 == 0 ? wave : classicWaveTables());
+            osc.phaseIncrement = 0.003 + 0.071 * k;
+            osc.selectTable();
+            osc.phase = 0.1 * k;
+            osc.position.setCurrentAndTargetValue (0.13 * k);
+            gainsL.push_back (0.2f * (float) k - 0.3f);
+            gainsR.push_back (1.0f - 0.1f * (float) k);
+            ASSERT_TRUE (readers[(size_t) k].prepare (osc));
+            ASSERT_TRUE (bank.add (readers[(size_t) k], gainsL.back(), gainsR.back()));
+            bankOrder.push_back (&osc);
         }
-        float left, right;
-        bank.next (left, right);
-        ASSERT_EQ (left, expectedLeft) << j;
-        ASSERT_EQ (right, expectedRight) << j;
+
+        for (const int run : { 1, 4, 7, 16, 3, 64 })
+        {
+            std::vector<float> left ((size_t) run, 0.25f), right ((size_t) run, -0.5f);
+            bank.addRun (left.data(), right.data(), run);
+            for (int j = 0; j < run; ++j)
+            {
+                float expectedLeft = 0.0f, expectedRight = 0.0f;
+                for (int k = 0; k < count; ++k)
+                {
+                    const auto v = readers[(size_t) k].next();
+                    expectedLeft += gainsL[(size_t) k] * v;
+                    expectedRight += gainsR[(size_t) k] * v;
+                }
+                ASSERT_EQ (left[(size_t) j], 0.25f + expectedLeft) << count << " oscillators, run " << run << ", step " << j;
+                ASSERT_EQ (right[(size_t) j], -0.5f + expectedRight) << count << " oscillators, run " << run << ", step " << j;
+            }
+        }
+        bank.finish (bankOrder);
+        for (int k = 0; k < count; ++k)
+            EXPECT_EQ (oscillators[(size_t) k].phase, readers[(size_t) k].phase);
     }
-    bank.finish (bankOrder);
-    for (int k = 0; k < 6; ++k)
-        EXPECT_EQ (oscillators[(size_t) k].phase, readers[(size_t) k].phase);
 }

@@ -2,6 +2,8 @@
 
 #include "synth/engine/WaveRun.h"
 
+#include <algorithm>
+
 #if defined(__SSE2__) || defined(_M_X64)
  #include <emmintrin.h>
  #define TAVIK_WAVE_BANK_SSE2 1
@@ -59,18 +61,17 @@ struct SteadyWaveBank
     {
         if (size == 0)
             return;
-        int j = 0;
 #if TAVIK_WAVE_BANK_SSE2
-        for (; j + lanes <= n; j += lanes)
-            addFourSteps (left + j, right + j);
-#endif
-        for (; j < n; ++j)
+        addRunVector (left, right, n);
+#else
+        for (int j = 0; j < n; ++j)
         {
             float l, r;
             next (l, r);
             left[j] += l;
             right[j] += r;
         }
+#endif
     }
 
     // One step: the two sums.
@@ -112,47 +113,68 @@ private:
     }
 
 #if TAVIK_WAVE_BANK_SSE2
-    // Steps the four lanes of one group and returns their values.
-    template <bool shared>
-    __m128 stepGroup (int g) noexcept
+    // One group of four lanes held in registers for a run.
+    struct Group
+    {
+        __m128d phase01, phase23, increment01, increment23;
+        __m128 weight, gainL, gainR;
+        const float* const* tableA;
+        const float* const* tableB;
+    };
+
+    Group loadGroup (int g) const noexcept
     {
         const int base = g * lanes;
+        return { _mm_load_pd (phase + base), _mm_load_pd (phase + base + 2),
+                 _mm_load_pd (increment + base), _mm_load_pd (increment + base + 2),
+                 _mm_load_ps (frameWeight + base), _mm_load_ps (gainL + base), _mm_load_ps (gainR + base),
+                 tableA + base, tableB + base };
+    }
+
+    void storeGroup (int g, const Group& group) noexcept
+    {
+        _mm_store_pd (phase + g * lanes, group.phase01);
+        _mm_store_pd (phase + g * lanes + 2, group.phase23);
+    }
+
+    // Steps the four lanes of a group and returns their values.
+    template <bool shared>
+    static __m128 step (Group& group, int length) noexcept
+    {
         const __m128d wrap = _mm_set1_pd (WaveTableOsc::phaseWrap);
-        __m128d p0 = _mm_add_pd (_mm_load_pd (phase + base), _mm_load_pd (increment + base));
-        __m128d p1 = _mm_add_pd (_mm_load_pd (phase + base + 2), _mm_load_pd (increment + base + 2));
+        __m128d p0 = _mm_add_pd (group.phase01, group.increment01);
+        __m128d p1 = _mm_add_pd (group.phase23, group.increment23);
         p0 = _mm_sub_pd (p0, _mm_and_pd (_mm_cmpge_pd (p0, wrap), wrap));
         p1 = _mm_sub_pd (p1, _mm_and_pd (_mm_cmpge_pd (p1, wrap), wrap));
-        _mm_store_pd (phase + base, p0);
-        _mm_store_pd (phase + base + 2, p1);
+        group.phase01 = p0;
+        group.phase23 = p1;
 
         const __m128 position = _mm_mul_ps (_mm_set1_ps ((float) length),
                                             _mm_movelh_ps (_mm_cvtpd_ps (p0), _mm_cvtpd_ps (p1)));
-        __m128i index = _mm_cvttps_epi32 (position);
-        index = _mm_andnot_si128 (_mm_cmplt_epi32 (index, _mm_setzero_si128()), index);
-        const __m128i last = _mm_set1_epi32 (length - 1);
-        const __m128i over = _mm_cmpgt_epi32 (index, last);
-        index = _mm_or_si128 (_mm_and_si128 (over, last), _mm_andnot_si128 (over, index));
-        const __m128 r = _mm_sub_ps (position, _mm_cvtepi32_ps (index));
+        // The index clamped to 0 .. length - 1 in float, where every such index is exact.
+        __m128 index = _mm_cvtepi32_ps (_mm_cvttps_epi32 (position));
+        index = _mm_min_ps (_mm_max_ps (index, _mm_setzero_ps()), _mm_set1_ps ((float) (length - 1)));
+        const __m128 r = _mm_sub_ps (position, index);
 
         alignas (16) int at[lanes];
-        _mm_store_si128 (reinterpret_cast<__m128i*> (at), index);
-        const __m128 a = shared ? interpolate (tableA[0], at, r) : interpolate (tableA + base, at, r);
-        const __m128 b = shared ? interpolate (tableB[0], at, r) : interpolate (tableB + base, at, r);
-        return _mm_add_ps (a, _mm_mul_ps (_mm_sub_ps (b, a), _mm_load_ps (frameWeight + base)));
+        _mm_store_si128 (reinterpret_cast<__m128i*> (at), _mm_cvttps_epi32 (index));
+        const __m128 a = shared ? interpolate (group.tableA[0], at, r) : interpolate (group.tableA, at, r);
+        const __m128 b = shared ? interpolate (group.tableB[0], at, r) : interpolate (group.tableB, at, r);
+        return _mm_add_ps (a, _mm_mul_ps (_mm_sub_ps (b, a), group.weight));
     }
 
     // s[i] + (s[i + 1] - s[i]) x r per lane; each pair of neighbours comes in one 8-byte load.
     static __m128 interpolate (const float* const* tables, const int* at, __m128 r) noexcept
     {
         const auto pair = [&] (int k)
-        { return _mm_castsi128_pd (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (tables[k] + at[k]))); };
+        { return _mm_castsi128_pd (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (tables[k] + (unsigned) at[k]))); };
         return interpolatePairs (pair, r);
     }
 
     static __m128 interpolate (const float* table, const int* at, __m128 r) noexcept
     {
         const auto pair = [&] (int k)
-        { return _mm_castsi128_pd (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (table + at[k]))); };
+        { return _mm_castsi128_pd (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (table + (unsigned) at[k]))); };
         return interpolatePairs (pair, r);
     }
 
@@ -166,47 +188,76 @@ private:
         return _mm_add_ps (s0, _mm_mul_ps (_mm_sub_ps (s1, s0), r));
     }
 
-    // Four steps; the per-lane products are turned so that each step's sum runs over the
-    // lanes in order, four steps at once.
-    void addFourSteps (float* left, float* right) noexcept
+    void addRunVector (float* left, float* right, int n) noexcept
     {
-        if (sharedTables)
-            addFourSteps<true> (left, right);
+        if (groups() == 1)
+            sharedTables ? addRunVector<1, true> (left, right, n) : addRunVector<1, false> (left, right, n);
         else
-            addFourSteps<false> (left, right);
+            sharedTables ? addRunVector<2, true> (left, right, n) : addRunVector<2, false> (left, right, n);
     }
 
-    template <bool shared>
-    void addFourSteps (float* left, float* right) noexcept
+    // Steps in fours: the per-lane products of four steps are turned so that each step's sum
+    // runs over the lanes in order, four steps at once. The last steps go one at a time.
+    template <int numGroups, bool shared>
+    void addRunVector (float* left, float* right, int n) noexcept
     {
-        const int n = groups();
-        __m128 sumL = _mm_setzero_ps(), sumR = _mm_setzero_ps();
-        __m128 valueSteps[2][lanes];
-        for (int s = 0; s < lanes; ++s)
-            for (int g = 0; g < n; ++g)
-                valueSteps[g][s] = stepGroup<shared> (g);
-        for (int g = 0; g < n; ++g)
+        Group group[numGroups];
+        for (int g = 0; g < numGroups; ++g)
+            group[g] = loadGroup (g);
+
+        int j = 0;
+        for (; j + lanes <= n; j += lanes)
         {
-            const __m128 gl = _mm_load_ps (gainL + g * lanes);
-            const __m128 gr = _mm_load_ps (gainR + g * lanes);
-            __m128 l0 = _mm_mul_ps (gl, valueSteps[g][0]), l1 = _mm_mul_ps (gl, valueSteps[g][1]);
-            __m128 l2 = _mm_mul_ps (gl, valueSteps[g][2]), l3 = _mm_mul_ps (gl, valueSteps[g][3]);
-            __m128 r0 = _mm_mul_ps (gr, valueSteps[g][0]), r1 = _mm_mul_ps (gr, valueSteps[g][1]);
-            __m128 r2 = _mm_mul_ps (gr, valueSteps[g][2]), r3 = _mm_mul_ps (gr, valueSteps[g][3]);
-            _MM_TRANSPOSE4_PS (l0, l1, l2, l3);
-            _MM_TRANSPOSE4_PS (r0, r1, r2, r3);
-            // Lanes past the size add +0, which leaves every sum as it is.
-            sumL = _mm_add_ps (_mm_add_ps (_mm_add_ps (_mm_add_ps (sumL, l0), l1), l2), l3);
-            sumR = _mm_add_ps (_mm_add_ps (_mm_add_ps (_mm_add_ps (sumR, r0), r1), r2), r3);
+            __m128 value[numGroups][lanes];
+            for (int s = 0; s < lanes; ++s)
+                for (int g = 0; g < numGroups; ++g)
+                    value[g][s] = step<shared> (group[g], length);
+
+            __m128 sumL = _mm_setzero_ps(), sumR = _mm_setzero_ps();
+            for (int g = 0; g < numGroups; ++g)
+            {
+                const __m128 gl = group[g].gainL, gr = group[g].gainR;
+                __m128 l0 = _mm_mul_ps (gl, value[g][0]), l1 = _mm_mul_ps (gl, value[g][1]);
+                __m128 l2 = _mm_mul_ps (gl, value[g][2]), l3 = _mm_mul_ps (gl, value[g][3]);
+                __m128 r0 = _mm_mul_ps (gr, value[g][0]), r1 = _mm_mul_ps (gr, value[g][1]);
+                __m128 r2 = _mm_mul_ps (gr, value[g][2]), r3 = _mm_mul_ps (gr, value[g][3]);
+                _MM_TRANSPOSE4_PS (l0, l1, l2, l3);
+                _MM_TRANSPOSE4_PS (r0, r1, r2, r3);
+                // Lanes past the size add +0, which leaves every sum as it is.
+                sumL = _mm_add_ps (_mm_add_ps (_mm_add_ps (_mm_add_ps (sumL, l0), l1), l2), l3);
+                sumR = _mm_add_ps (_mm_add_ps (_mm_add_ps (_mm_add_ps (sumR, r0), r1), r2), r3);
+            }
+            _mm_storeu_ps (left + j, _mm_add_ps (_mm_loadu_ps (left + j), sumL));
+            _mm_storeu_ps (right + j, _mm_add_ps (_mm_loadu_ps (right + j), sumR));
         }
-        _mm_storeu_ps (left, _mm_add_ps (_mm_loadu_ps (left), sumL));
-        _mm_storeu_ps (right, _mm_add_ps (_mm_loadu_ps (right), sumR));
+
+        for (; j < n; ++j)
+        {
+            alignas (16) float value[numGroups * lanes];
+            for (int g = 0; g < numGroups; ++g)
+                _mm_store_ps (value + g * lanes, step<shared> (group[g], length));
+            float l = 0.0f, r = 0.0f;
+            for (int k = 0; k < std::min (size, numGroups * lanes); ++k)
+            {
+                l += gainL[k] * value[k];
+                r += gainR[k] * value[k];
+            }
+            left[j] += l;
+            right[j] += r;
+        }
+
+        for (int g = 0; g < numGroups; ++g)
+            storeGroup (g, group[g]);
     }
 
     void stepValues (float* value) noexcept
     {
         for (int g = 0; g < groups(); ++g)
-            _mm_store_ps (value + g * lanes, stepGroup<false> (g));
+        {
+            auto group = loadGroup (g);
+            _mm_store_ps (value + g * lanes, step<false> (group, length));
+            storeGroup (g, group);
+        }
     }
 #else
     void stepValues (float* value) noexcept

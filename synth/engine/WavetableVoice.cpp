@@ -71,13 +71,10 @@ WavetableVoice::WavetableVoice (VoiceBuffers& buffers, MidiCCManager* manager)
     setUnisonOsc1Pan (osc1.pan);
     setUnisonOsc2Pan (osc2.pan);
 
-    juce::Random rateRandom;
     for (int i = 0; i < maxUnisonVoices; ++i)
-    {
-        auto lfo = std::make_unique<juce::dsp::Oscillator<double>> ([] (double x) { return std::sin (x); }, 128);
-        lfo->setFrequency (nextUnit (rateRandom) * 0.2 + 0.1, true);
-        unisonLfos.push_back (std::move (lfo));
-    }
+        unisonLfos.push_back (std::make_unique<juce::dsp::Oscillator<double>> ([] (double x) { return std::sin (x); }, 128));
+    juce::Random rateRandom;
+    drawUnisonLfoRates (rateRandom);
 
     drive1Fade.reset (44);
     drive2Fade.reset (44);
@@ -86,6 +83,20 @@ WavetableVoice::WavetableVoice (VoiceBuffers& buffers, MidiCCManager* manager)
 }
 
 WavetableVoice::~WavetableVoice() = default;
+
+void WavetableVoice::drawUnisonLfoRates (juce::Random& random)
+{
+    for (auto& lfo : unisonLfos)
+        lfo->setFrequency (nextUnit (random) * 0.2 + 0.1, true);
+}
+
+void WavetableVoice::seedRandom (juce::int64 seed)
+{
+    juce::Random rateRandom (seed);
+    drawUnisonLfoRates (rateRandom);
+    noiseRandom.setSeed (seed + 1);
+    unisonRandom.setSeed (seed + 2);
+}
 
 bool WavetableVoice::canPlaySound (juce::SynthesiserSound* sound)
 {

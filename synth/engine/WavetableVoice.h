@@ -53,6 +53,10 @@ public:
     // drives, unison copies and LFOs. Off the audio thread.
     void prepare (const juce::dsp::ProcessSpec& spec, double controlPeriodToUse);
 
+    // Replaces the time-seeded randomness (unison drift rates, noise, random detune) by one
+    // drawn from the seed, so that offline renders repeat exactly. Off the audio thread.
+    void seedRandom (juce::int64 seed);
+
     // Cuts the note at once without release (bypass): note cleared, amplitude envelope reset.
     void stopImmediately();
 
@@ -145,6 +149,7 @@ private:
     void freeVoice();
     void setEnvelopeParameters();
     void takeOverPendingUnison();
+    void drawUnisonLfoRates (juce::Random& random);
     void classicUnisonDetune (double amount);
     void randomUnisonDetune (double amount);
     void setCopyIncrement (KvOsc& copy, const KvOsc& main, double increment);

@@ -237,3 +237,35 @@ TEST (WavetableVoice, LongerBlockThanPreparedRendersInPieces)
     for (int ch = 0; ch < 2; ++ch)
         EXPECT_NEAR (rms (b, ch, 2000, 6000), rms (a, ch, 2000, 6000), rms (a, ch, 2000, 6000) * 0.02);
 }
+
+// Seeded voices repeat their noise and random detune exactly; another seed draws other values.
+TEST (WavetableVoice, SeededRandomnessRepeatsExactly)
+{
+    const auto renderWithSeed = [] (juce::int64 seed)
+    {
+        RenderFixture f;
+        f.forEachVoice ([] (WavetableVoice& v)
+                        {
+                            v.setNoiseActive (true);
+                            v.unisonType = 2;
+                        });
+        for (int i = 0; i < RenderFixture::numVoices; ++i)
+            f.voice (i).seedRandom (seed + i);
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::noteOn (1, 60, 1.0f), 0);
+        midi.addEvent (juce::MidiMessage::noteOn (1, 67, 1.0f), 100);
+        return f.render (midi, 4800);
+    };
+    const auto equal = [] (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < a.getNumSamples(); ++i)
+                if (a.getSample (ch, i) != b.getSample (ch, i))
+                    return false;
+        return true;
+    };
+    const auto first = renderWithSeed (5);
+    EXPECT_GT (first.getRMSLevel (0, 0, first.getNumSamples()), 0.0f);
+    EXPECT_TRUE (equal (first, renderWithSeed (5)));
+    EXPECT_FALSE (equal (first, renderWithSeed (6)));
+}

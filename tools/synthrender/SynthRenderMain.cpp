@@ -2,9 +2,10 @@
 //
 //   tavik_synthrender [--midi file.mid] [--out out.wav] [--seconds s] [--rate hz] [--block n]
 //                     [--bpm tempo] [--wave1 name] [--wave2 name] [--preset n] [--bits 16|24|32]
-//                     [--check]
+//                     [--seed n] [--check]
 //
-// --preset plays factory preset n; --bits 32 writes float samples, for exact comparisons.
+// --preset plays factory preset n; --bits 32 writes float samples and --seed fixes the
+// voices' randomness, for exact comparisons between builds.
 // --check exits non-zero unless the render is finite and audible.
 #include "shell/presets/Presets.h"
 #include "synth/TavikSynthAudioProcessor.h"
@@ -21,6 +22,7 @@ struct Options
     juce::File midi, out;
     double seconds = -1.0, rate = 48000.0, bpm = 120.0;
     int block = 512, preset = -1, bits = 24;
+    juce::int64 seed = -1;
     juce::String wave1, wave2;
     bool check = false;
 };
@@ -42,6 +44,7 @@ bool parse (int argc, char** argv, Options& o)
         else if (a == "--wave2") o.wave2 = next();
         else if (a == "--preset") o.preset = next().getIntValue();
         else if (a == "--bits") o.bits = next().getIntValue();
+        else if (a == "--seed") o.seed = next().getLargeIntValue();
         else if (a == "--check") o.check = true;
         else return false;
     }
@@ -144,6 +147,9 @@ int run (const Options& o)
     tempo.bpm = o.bpm;
     synth->setPlayHead (&tempo);
     synth->prepareToPlay (o.rate, o.block);
+    if (o.seed >= 0)
+        for (int i = 0; auto* voice = synth->getVoice (i); ++i)
+            voice->seedRandom (o.seed + 10 * i);
     if (o.preset >= 0)
     {
         const Presets catalogue (true);
@@ -213,7 +219,7 @@ int main (int argc, char** argv)
     {
         std::cerr << "usage: tavik_synthrender [--midi file.mid] [--out out.wav] [--seconds s] [--rate hz] [--block n]\n"
                      "                         [--bpm tempo] [--wave1 name] [--wave2 name] [--preset n] [--bits 16|24|32]\n"
-                     "                         [--check]\n";
+                     "                         [--seed n] [--check]\n";
         return 2;
     }
     int result = 0;

@@ -7,6 +7,54 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
+
+// The drive's fixed first-order low-pass with one state per channel and the equations of the
+// framework's IIR filter (out = in x b0 + s; s = in x b1 - out x a1). The state is open so the
+// voice can run both paths' low-passes side by side.
+template <typename FloatType>
+struct DriveLowPass
+{
+    FloatType b0 = 0, b1 = 0, a1 = 0;
+    std::vector<FloatType> state;
+
+    void setFirstOrderLowPass (double sampleRate, FloatType hz)
+    {
+        // The framework's design, so the coefficients are those its own filter would use.
+        const auto c = juce::dsp::IIR::Coefficients<FloatType>::makeFirstOrderLowPass (sampleRate, hz);
+        const auto* raw = c->getRawCoefficients();
+        b0 = raw[0];
+        b1 = raw[1];
+        a1 = raw[2];
+    }
+
+    void prepare (const juce::dsp::ProcessSpec& spec) { state.assign (spec.numChannels, (FloatType) 0); }
+    void reset() noexcept { std::fill (state.begin(), state.end(), (FloatType) 0); }
+
+    template <typename ProcessContext>
+    void process (const ProcessContext& context) noexcept
+    {
+        auto&& in = context.getInputBlock();
+        auto&& out = context.getOutputBlock();
+        const auto channels = std::min ({ in.getNumChannels(), out.getNumChannels(), state.size() });
+        const auto n = out.getNumSamples();
+        for (size_t ch = 0; ch < channels; ++ch)
+        {
+            const auto* x = in.getChannelPointer (ch);
+            auto* y = out.getChannelPointer (ch);
+            auto s = state[ch];
+            for (size_t i = 0; i < n; ++i)
+            {
+                const auto input = x[i];
+                const auto output = input * b0 + s;
+                y[i] = context.isBypassed ? input : output;
+                s = input * b1 - output * a1;
+            }
+            juce::dsp::util::snapToZero (s);
+            state[ch] = s;
+        }
+    }
+};
 
 // Saturator of a voice path: a fixed 10 kHz low-pass, a pre-gain, tanh and a post-gain that
 // gives back part of the level the pre-gain added.
@@ -14,8 +62,7 @@ template <typename FloatType>
 class Drive
 {
 public:
-    using LowPass = juce::dsp::ProcessorDuplicator<juce::dsp::IIR::Filter<FloatType>,
-                                                   juce::dsp::IIR::Coefficients<FloatType>>;
+    using LowPass = DriveLowPass<FloatType>;
     using Shaper = juce::dsp::WaveShaper<FloatType, FastTanh>;
 
     enum { lowPassIndex, preGainIndex, shaperIndex, postGainIndex };
@@ -29,16 +76,13 @@ public:
 
     Drive()
     {
-        chain.template get<lowPassIndex>().state = new juce::dsp::IIR::Coefficients<FloatType> (0, 0, 1, 0);
         preGain().setRampDurationSeconds (0.01);
         postGain().setRampDurationSeconds (0.01);
     }
 
     void prepare (const juce::dsp::ProcessSpec& spec)
     {
-        // Filters made by an earlier prepare share this state object, so it is changed in place.
-        *chain.template get<lowPassIndex>().state =
-            *juce::dsp::IIR::Coefficients<FloatType>::makeFirstOrderLowPass (spec.sampleRate, (FloatType) 10000);
+        lowPass().setFirstOrderLowPass (spec.sampleRate, (FloatType) 10000);
         chain.prepare (spec);
         preparedChannels = spec.numChannels;
     }
@@ -56,7 +100,7 @@ public:
     // Runs the chain in place on a block.
     void process (juce::dsp::AudioBlock<FloatType> block) noexcept
     {
-        // The duplicated filters exist only for the prepared channels.
+        // The low-pass has states only for the prepared channels.
         const auto channels = std::min (block.getNumChannels(), preparedChannels);
         if (channels == 0)
             return;
@@ -64,6 +108,10 @@ public:
         chain.process (juce::dsp::ProcessContextReplacing<FloatType> (prepared));
     }
 
+    size_t getPreparedChannels() const noexcept { return preparedChannels; }
+
+    LowPass& lowPass() noexcept { return chain.template get<lowPassIndex>(); }
+    const LowPass& lowPass() const noexcept { return chain.template get<lowPassIndex>(); }
     KvGain<FloatType>& preGain() noexcept { return chain.template get<preGainIndex>(); }
     KvGain<FloatType>& postGain() noexcept { return chain.template get<postGainIndex>(); }
     const KvGain<FloatType>& preGain() const noexcept { return chain.template get<preGainIndex>(); }

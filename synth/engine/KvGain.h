@@ -39,6 +39,9 @@ public:
 
     FloatType processSample (FloatType x) noexcept { return x * gain.getNextValue(); }
 
+    // The gain for the next sample index, advancing the ramp one step.
+    FloatType getNextGain() noexcept { return gain.getNextValue(); }
+
     template <typename ProcessContext>
     void process (const ProcessContext& context) noexcept
     {

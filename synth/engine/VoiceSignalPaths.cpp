@@ -1,5 +1,7 @@
 #include "synth/engine/VoiceSignalPaths.h"
 
+#include "synth/engine/PathPairLanes.h"
+
 void VoiceSignalPaths::crossfadeBuffers (const Block& from, const Block& to, const Block& out) noexcept
 {
     const auto n = out.getNumSamples();
@@ -106,4 +108,19 @@ void VoiceSignalPaths::processFilter (KvFilter& filter, const Block& block, bool
     filter.process (block);
     crossfadeBuffers (a, block, block);
     filter.previousType = filter._filterType;
+}
+
+void VoiceSignalPaths::processPath (VoicePath& path, const Block& noise, const Block& sub, const Block& scratch) noexcept
+{
+    processDrive (path.drive, path.driveFade, path.audio, scratch);
+    if (path.takesNoise)
+        path.audio.add (noise);
+    path.audio.add (sub);
+    processFilter (path.filter, path.audio, path.oscillatorFadingOut, scratch);
+}
+
+void VoiceSignalPaths::processPathPair (VoicePath& path1, VoicePath& path2, const Block& noise, const Block& sub,
+                                        const Block& scratch) noexcept
+{
+    processPathPairInLanes<Lanes4> (path1, path2, noise, sub, scratch);
 }

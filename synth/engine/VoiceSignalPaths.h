@@ -5,6 +5,19 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+// One signal path of a voice at the block end: its audio (two channels, processed in place),
+// drive, drive fade and filter, whether the noise is routed into it, and whether its oscillator
+// is fading out.
+struct VoicePath
+{
+    juce::dsp::AudioBlock<float> audio;
+    Drive<float>& drive;
+    juce::SmoothedValue<float>& driveFade;
+    KvFilter& filter;
+    bool takesNoise = false;
+    bool oscillatorFadingOut = false;
+};
+
 // The block-end helpers of a voice path: one-block crossfades, the drive's on/off fade and the
 // filter's on/off and type crossfades. Scratch blocks are passed in, so nothing allocates.
 struct VoiceSignalPaths
@@ -23,4 +36,12 @@ struct VoiceSignalPaths
     // scratch needs the block's channels and length.
     static void processFilter (KvFilter& filter, const Block& block, bool oscillatorFadingOut,
                                const Block& scratch) noexcept;
+
+    // A path in place: drive, the noise if routed, the sub, filter.
+    static void processPath (VoicePath& path, const Block& noise, const Block& sub, const Block& scratch) noexcept;
+
+    // Both paths of a voice, each as processPath. While neither path crossfades its drive or
+    // filter, the two run side by side in one four-lane loop with the same results.
+    static void processPathPair (VoicePath& path1, VoicePath& path2, const Block& noise, const Block& sub,
+                                 const Block& scratch) noexcept;
 };

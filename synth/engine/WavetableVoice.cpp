@@ -707,19 +707,12 @@ void WavetableVoice::renderBlockEnd (juce::AudioBuffer<float>& outputBuffer, int
     const auto fadingOut = [] (const KvOsc& osc) { return osc.fade.isSmoothing() && osc.fade.getTargetValue() < 0.001; };
     const int outChannels = std::min (2, outputBuffer.getNumChannels());
 
-    const auto runPath = [&] (Block& path, Drive<float>& drive, SmoothedFloat& fade, bool takesNoise,
-                              KvFilter& filter, bool oscFadingOut)
-    {
-        processDrive (drive, fade, path);
-        if (takesNoise)
-            path.add (noise);
-        path.add (sub);
-        processFilter (filter, path, oscFadingOut);
+    VoicePath path1 { osc1Block, drive1, drive1Fade, filter1, _isFilterPathOne, fadingOut (osc1) };
+    VoicePath path2 { osc2Block, drive2, drive2Fade, filter2, _isFilterPathTwo, fadingOut (osc2) };
+    processPathPair (path1, path2, noise, sub, Block (voiceBuffers.pathScratch));
+    for (const auto* path : { &path1, &path2 })
         for (int ch = 0; ch < outChannels; ++ch)
-            outputBuffer.addFrom (ch, outputStart, path.getChannelPointer ((size_t) ch), numSamples);
-    };
-    runPath (osc1Block, drive1, drive1Fade, _isFilterPathOne, filter1, fadingOut (osc1));
-    runPath (osc2Block, drive2, drive2Fade, _isFilterPathTwo, filter2, fadingOut (osc2));
+            outputBuffer.addFrom (ch, outputStart, path->audio.getChannelPointer ((size_t) ch), numSamples);
 
     if (! _isFilterPathOne && ! _isFilterPathTwo)
         for (int ch = 0; ch < outChannels; ++ch)

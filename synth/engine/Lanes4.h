@@ -1,0 +1,121 @@
+#pragma once
+
+#include <cmath>
+
+#if defined(__SSE2__)
+ #include <emmintrin.h>
+#endif
+
+// Four single-precision lanes worked on together. Every operation is the plain IEEE operation
+// of the scalar code in each lane (no fused or reordered arithmetic), so a four-lane loop gives
+// the same bits as the scalar loops it replaces. min and max follow the SSE rule
+// (a < b ? a : b, a > b ? a : b), which also keeps a NaN in b.
+struct ScalarLanes4
+{
+    float v[4];
+
+    struct Mask
+    {
+        bool on[4];
+    };
+
+    static ScalarLanes4 set (float a, float b, float c, float d) noexcept { return { { a, b, c, d } }; }
+    static ScalarLanes4 broadcast (float x) noexcept { return set (x, x, x, x); }
+    static ScalarLanes4 load (const float* p) noexcept { return set (p[0], p[1], p[2], p[3]); }
+    void store (float* p) const noexcept
+    {
+        for (int i = 0; i < 4; ++i)
+            p[i] = v[i];
+    }
+
+    static Mask mask (bool a, bool b, bool c, bool d) noexcept { return { { a, b, c, d } }; }
+
+    template <typename Op>
+    static ScalarLanes4 map (const ScalarLanes4& a, const ScalarLanes4& b, Op op) noexcept
+    {
+        return set (op (a.v[0], b.v[0]), op (a.v[1], b.v[1]), op (a.v[2], b.v[2]), op (a.v[3], b.v[3]));
+    }
+
+    friend ScalarLanes4 operator+ (const ScalarLanes4& a, const ScalarLanes4& b) noexcept { return map (a, b, [] (float x, float y) { return x + y; }); }
+    friend ScalarLanes4 operator- (const ScalarLanes4& a, const ScalarLanes4& b) noexcept { return map (a, b, [] (float x, float y) { return x - y; }); }
+    friend ScalarLanes4 operator* (const ScalarLanes4& a, const ScalarLanes4& b) noexcept { return map (a, b, [] (float x, float y) { return x * y; }); }
+    friend ScalarLanes4 operator/ (const ScalarLanes4& a, const ScalarLanes4& b) noexcept { return map (a, b, [] (float x, float y) { return x / y; }); }
+    static ScalarLanes4 min (const ScalarLanes4& a, const ScalarLanes4& b) noexcept { return map (a, b, [] (float x, float y) { return x < y ? x : y; }); }
+    static ScalarLanes4 max (const ScalarLanes4& a, const ScalarLanes4& b) noexcept { return map (a, b, [] (float x, float y) { return x > y ? x : y; }); }
+
+    static ScalarLanes4 abs (const ScalarLanes4& a) noexcept
+    {
+        ScalarLanes4 r;
+        for (int i = 0; i < 4; ++i)
+            r.v[i] = std::fabs (a.v[i]);
+        return r;
+    }
+
+    static Mask lessThan (const ScalarLanes4& a, const ScalarLanes4& b) noexcept
+    {
+        return { { a.v[0] < b.v[0], a.v[1] < b.v[1], a.v[2] < b.v[2], a.v[3] < b.v[3] } };
+    }
+
+    // Lanes of a where the mask is on, of b elsewhere.
+    static ScalarLanes4 select (const Mask& m, const ScalarLanes4& a, const ScalarLanes4& b) noexcept
+    {
+        ScalarLanes4 r;
+        for (int i = 0; i < 4; ++i)
+            r.v[i] = m.on[i] ? a.v[i] : b.v[i];
+        return r;
+    }
+
+    // Rows become columns: afterwards a holds the old lane 0 of a, b, c, d, and so on.
+    static void transpose (ScalarLanes4& a, ScalarLanes4& b, ScalarLanes4& c, ScalarLanes4& d) noexcept
+    {
+        ScalarLanes4* rows[] = { &a, &b, &c, &d };
+        float t[4][4];
+        for (int r = 0; r < 4; ++r)
+            for (int c2 = 0; c2 < 4; ++c2)
+                t[c2][r] = rows[r]->v[c2];
+        for (int r = 0; r < 4; ++r)
+            *rows[r] = load (t[r]);
+    }
+};
+
+#if defined(__SSE2__)
+struct SseLanes4
+{
+    __m128 v;
+
+    using Mask = __m128;
+
+    static SseLanes4 set (float a, float b, float c, float d) noexcept { return { _mm_setr_ps (a, b, c, d) }; }
+    static SseLanes4 broadcast (float x) noexcept { return { _mm_set1_ps (x) }; }
+    static SseLanes4 load (const float* p) noexcept { return { _mm_loadu_ps (p) }; }
+    void store (float* p) const noexcept { _mm_storeu_ps (p, v); }
+
+    static Mask mask (bool a, bool b, bool c, bool d) noexcept
+    {
+        return _mm_castsi128_ps (_mm_setr_epi32 (a ? -1 : 0, b ? -1 : 0, c ? -1 : 0, d ? -1 : 0));
+    }
+
+    friend SseLanes4 operator+ (SseLanes4 a, SseLanes4 b) noexcept { return { _mm_add_ps (a.v, b.v) }; }
+    friend SseLanes4 operator- (SseLanes4 a, SseLanes4 b) noexcept { return { _mm_sub_ps (a.v, b.v) }; }
+    friend SseLanes4 operator* (SseLanes4 a, SseLanes4 b) noexcept { return { _mm_mul_ps (a.v, b.v) }; }
+    friend SseLanes4 operator/ (SseLanes4 a, SseLanes4 b) noexcept { return { _mm_div_ps (a.v, b.v) }; }
+    static SseLanes4 min (SseLanes4 a, SseLanes4 b) noexcept { return { _mm_min_ps (a.v, b.v) }; }
+    static SseLanes4 max (SseLanes4 a, SseLanes4 b) noexcept { return { _mm_max_ps (a.v, b.v) }; }
+    static SseLanes4 abs (SseLanes4 a) noexcept { return { _mm_andnot_ps (_mm_set1_ps (-0.0f), a.v) }; }
+    static Mask lessThan (SseLanes4 a, SseLanes4 b) noexcept { return _mm_cmplt_ps (a.v, b.v); }
+
+    static SseLanes4 select (Mask m, SseLanes4 a, SseLanes4 b) noexcept
+    {
+        return { _mm_or_ps (_mm_and_ps (m, a.v), _mm_andnot_ps (m, b.v)) };
+    }
+
+    static void transpose (SseLanes4& a, SseLanes4& b, SseLanes4& c, SseLanes4& d) noexcept
+    {
+        _MM_TRANSPOSE4_PS (a.v, b.v, c.v, d.v);
+    }
+};
+
+using Lanes4 = SseLanes4;
+#else
+using Lanes4 = ScalarLanes4;
+#endif

@@ -3,6 +3,7 @@
 // Two-dimensional band-limited wave-table oscillator: linear interpolation inside a mip
 // table, linear crossfade between two neighbouring frames chosen by a smoothed position.
 
+#include "synth/engine/LinearRamp.h"
 #include "synth/engine/WaveTableSet.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -108,7 +109,7 @@ public:
 
     double phase = 0.0;
     double phaseIncrement = 0.0;
-    juce::SmoothedValue<double, juce::ValueSmoothingTypes::Linear> position { 0.0 };
+    LinearRamp position { 0.0 };
     bool resetPhase = false;
     int tableIndex = 0;
 

@@ -14,7 +14,8 @@ double nextUnit (juce::Random& random) noexcept
     return (double) (juce::uint32) random.nextInt() / 4294967296.0;
 }
 
-void snap (WavetableVoice::SmoothedDouble& value) noexcept
+template <typename Ramp>
+void snap (Ramp& value) noexcept
 {
     value.setCurrentAndTargetValue (value.getTargetValue());
 }

@@ -63,7 +63,9 @@ void BM_OneVoiceDefaultSound (benchmark::State& state)
                 });
 }
 
-void BM_SixteenVoicesWorstCase (benchmark::State& state)
+// The worst case; with sweep, LFO 1 also moves both oscillators' table positions, so that
+// every copy reads a moving frame pair.
+void renderWorstCase (benchmark::State& state, bool sweep)
 {
     RenderFixture f (rate, block);
     const auto wave = makeMorphingWave();
@@ -82,6 +84,12 @@ void BM_SixteenVoicesWorstCase (benchmark::State& state)
                         v.driveEnabled = true;
                         v.drive1.setDrive (0.5f);
                         v.drive2.setDrive (0.5f);
+                        if (sweep)
+                        {
+                            v.lfo1.setFrequency (2.0);
+                            v.lfo1.findLink (v.osc1.positionTarget)->setAmount (0.4);
+                            v.lfo1.findLink (v.osc2.positionTarget)->setAmount (0.4);
+                        }
                     });
     juce::AudioBuffer<float> settle (2, block);
     f.renderBlock (settle, {}); // silent voices take over their 8 copies
@@ -117,7 +125,11 @@ void BM_SixteenVoicesWorstCase (benchmark::State& state)
                     reverb.processStereo (left, right, buffer.getNumSamples());
                 });
 }
+
+void BM_SixteenVoicesWorstCase (benchmark::State& state) { renderWorstCase (state, false); }
+void BM_SixteenVoicesWorstCaseSweep (benchmark::State& state) { renderWorstCase (state, true); }
 } // namespace
 
 BENCHMARK (BM_OneVoiceDefaultSound)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_SixteenVoicesWorstCase)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_SixteenVoicesWorstCaseSweep)->Unit (benchmark::kMillisecond);

@@ -64,8 +64,8 @@ inline juce::MidiBuffer midiOf (std::initializer_list<juce::MidiMessage> message
 }
 
 // Steps a copy of a ramp to `target` and counts the steps it takes.
-template <typename T>
-int rampSteps (juce::SmoothedValue<T> ramp, T target)
+template <typename Ramp, typename T>
+int rampSteps (Ramp ramp, T target)
 {
     ramp.setCurrentAndTargetValue (target == T (0) ? T (1) : T (0));
     ramp.setTargetValue (target);

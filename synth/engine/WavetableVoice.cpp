@@ -1,6 +1,6 @@
 #include "synth/engine/WavetableVoice.h"
 
-#include "synth/engine/SteadyWaveBank.h"
+#include "synth/engine/WaveBank.h"
 #include "synth/engine/WaveRun.h"
 #include "synth/engine/WaveUtils.h"
 
@@ -626,13 +626,13 @@ void WavetableVoice::renderOscillators (int from, int to, bool unisonRuns, float
         return;
 
     const auto copies = (int) std::min (unisonOsc1.size(), unisonOsc2.size());
-    // Steady copies with steady pan gains are read side by side in one bank; the others are
-    // read one after another.
+    // Copies at steady increments and pan gains are read side by side in one bank, table
+    // position ramps included; the others are read one after another.
     const auto sumCopies = [&] (std::vector<KvOsc>& oscillators, float* sumLeft, float* sumRight)
     {
         juce::FloatVectorOperations::clear (sumLeft + from, n);
         juce::FloatVectorOperations::clear (sumRight + from, n);
-        SteadyWaveBank bank;
+        WaveBank bank;
         std::array<KvOsc*, maxUnisonCopies> banked;
         for (int k = 0; k < copies; ++k)
         {

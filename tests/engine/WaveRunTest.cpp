@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "synth/engine/FastTanh.h"
-#include "synth/engine/SteadyWaveBank.h"
+#include "synth/engine/WaveBank.h"
 #include "synth/engine/WaveRun.h"
 #include "synth/engine/WaveUtils.h"
 
@@ -65,57 +65,111 @@ TEST (FastTanh, StaysWithinAFewUlpsOfTanh)
     EXPECT_EQ (shape (-std::numeric_limits<float>::infinity()), -1.0f);
 }
 
-// Any count of oscillators on their own frames and mip tables, over runs of any length: the
-// bank's sums are the readers' values added in order, and the phases end where theirs do.
-TEST (WaveRun, BankSumsEqualReadersAddedInOrder)
+// Any count of oscillators on their own waves, frames and mip tables, with table positions at
+// rest or ramping (a ramp may end inside a run, or head for NaN), over runs of any length: the
+// bank's sums are the oscillators' own samples added in order, and each ends where it would.
+TEST (WaveRun, BankSumsEqualOscillatorsReadOneByOne)
 {
     std::vector<float> cycles ((size_t) arbitraryWaveFrames * waveTableLength);
     juce::Random random (7);
     for (auto& x : cycles)
         x = random.nextFloat() - 0.5f;
     const auto wave = makeArbitraryWaveTables (cycles.data(), waveTableLength);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
 
-    for (const int count : { 1, 3, 4, 5, 8 })
+    struct Case { int count; bool ramps; };
+    for (const auto c : { Case { 1, false }, Case { 3, false }, Case { 4, true }, Case { 5, false },
+                          Case { 8, false }, Case { 2, true }, Case { 8, true } })
     {
-        std::vector<WaveTableOsc> oscillators ((size_t) count);
-        std::vector<SteadyWaveReader> readers ((size_t) count);
+        std::vector<WaveTableOsc> oscillators ((size_t) c.count);
         std::vector<float> gainsL, gainsR;
-        SteadyWaveBank bank;
-        std::vector<WaveTableOsc*> bankOrder;
-        for (int k = 0; k < count; ++k)
+        for (int k = 0; k < c.count; ++k)
         {
             auto& osc = oscillators[(size_t) k];
             osc.setTables (k % 2 == 0 ? wave : classicWaveTables());
             osc.phaseIncrement = 0.003 + 0.071 * k;
             osc.selectTable();
             osc.phase = 0.1 * k;
+            osc.position.reset (c.ramps ? 5 + 9 * k : 0);
             osc.position.setCurrentAndTargetValue (0.13 * k);
+            if (c.ramps && k % 3 != 2)
+                osc.position.setTargetValue (k == 3 ? nan : 1.2 - 0.3 * k);
             gainsL.push_back (0.2f * (float) k - 0.3f);
             gainsR.push_back (1.0f - 0.1f * (float) k);
-            ASSERT_TRUE (readers[(size_t) k].prepare (osc));
-            ASSERT_TRUE (bank.add (readers[(size_t) k], gainsL.back(), gainsR.back()));
-            bankOrder.push_back (&osc);
         }
+        auto reference = oscillators;
 
         for (const int run : { 1, 4, 7, 16, 3, 64 })
         {
+            WaveBank bank;
+            std::vector<WaveTableOsc*> bankOrder;
+            for (int k = 0; k < c.count; ++k)
+            {
+                ASSERT_TRUE (bank.add (oscillators[(size_t) k], gainsL[(size_t) k], gainsR[(size_t) k]));
+                bankOrder.push_back (&oscillators[(size_t) k]);
+            }
             std::vector<float> left ((size_t) run, 0.25f), right ((size_t) run, -0.5f);
             bank.addRun (left.data(), right.data(), run);
+            bank.finish (bankOrder);
             for (int j = 0; j < run; ++j)
             {
                 float expectedLeft = 0.0f, expectedRight = 0.0f;
-                for (int k = 0; k < count; ++k)
+                for (int k = 0; k < c.count; ++k)
                 {
-                    const auto v = readers[(size_t) k].next();
+                    auto& osc = reference[(size_t) k];
+                    osc.advance();
+                    const auto v = osc.GetOutput();
                     expectedLeft += gainsL[(size_t) k] * v;
                     expectedRight += gainsR[(size_t) k] * v;
                 }
-                ASSERT_EQ (left[(size_t) j], 0.25f + expectedLeft) << count << " oscillators, run " << run << ", step " << j;
-                ASSERT_EQ (right[(size_t) j], -0.5f + expectedRight) << count << " oscillators, run " << run << ", step " << j;
+                ASSERT_EQ (left[(size_t) j], 0.25f + expectedLeft) << c.count << " oscillators, run " << run << ", step " << j;
+                ASSERT_EQ (right[(size_t) j], -0.5f + expectedRight) << c.count << " oscillators, run " << run << ", step " << j;
+            }
+            for (int k = 0; k < c.count; ++k)
+            {
+                const auto& a = oscillators[(size_t) k];
+                const auto& b = reference[(size_t) k];
+                ASSERT_EQ (a.phase, b.phase);
+                ASSERT_EQ (a.position.isSmoothing(), b.position.isSmoothing());
+                if (! std::isnan (b.position.getCurrentValue()))
+                    ASSERT_EQ (a.position.getCurrentValue(), b.position.getCurrentValue());
             }
         }
-        bank.finish (bankOrder);
-        for (int k = 0; k < count; ++k)
-            EXPECT_EQ (oscillators[(size_t) k].phase, readers[(size_t) k].phase);
     }
+}
+
+// What the bank leaves to one-by-one reading.
+TEST (WaveRun, BankTakesOnlySteadyOscillatorsOfOneTableLength)
+{
+    const auto oscillator = [] (double increment, bool reset)
+    {
+        WaveTableOsc osc;
+        osc.setTables (classicWaveTables());
+        osc.phaseIncrement = increment;
+        osc.selectTable();
+        osc.resetPhase = reset;
+        return osc;
+    };
+    WaveBank bank;
+    EXPECT_FALSE (bank.add (oscillator (0.01, true), 1.0f, 1.0f));
+    EXPECT_FALSE (bank.add (oscillator (-0.01, false), 1.0f, 1.0f));
+    EXPECT_FALSE (bank.add (oscillator (std::numeric_limits<double>::quiet_NaN(), false), 1.0f, 1.0f));
+    EXPECT_FALSE (bank.add (WaveTableOsc(), 1.0f, 1.0f));
+    EXPECT_TRUE (bank.add (oscillator (0.01, false), 1.0f, 1.0f));
+
+    WaveTableOsc shorter;
+    shorter.setTables (makeClassicWaveTables (256));
+    shorter.phaseIncrement = 0.01;
+    shorter.selectTable();
+    EXPECT_FALSE (bank.add (shorter, 1.0f, 1.0f));
+
+    for (int k = 1; k < WaveBank::capacity; ++k)
+        EXPECT_TRUE (bank.add (oscillator (0.01, false), 1.0f, 1.0f));
+    EXPECT_FALSE (bank.add (oscillator (0.01, false), 1.0f, 1.0f));
+
+    float left = 0.0f, right = 0.0f;
+    WaveBank empty;
+    empty.addRun (&left, &right, 1);
+    EXPECT_EQ (left, 0.0f);
+    EXPECT_EQ (right, 0.0f);
 }

@@ -1,0 +1,364 @@
+#pragma once
+
+#include "synth/engine/WaveRun.h"
+
+#include <algorithm>
+
+#if defined(__SSE2__) || defined(_M_X64)
+ #include <emmintrin.h>
+ #define TAVIK_WAVE_BANK_SSE2 1
+#endif
+
+// Up to eight oscillators at steady increments and equal table lengths, summed with fixed pan
+// gains. Their state lies side by side, so that four of them step in one SSE2 pass. Each lane
+// does the arithmetic of advance() and GetOutput() in the same order, table position ramp
+// included, and the sums add the oscillators in the order they were added: every step gives
+// exactly what reading them one after another and adding in order gives.
+struct WaveBank
+{
+    static constexpr int capacity = 8;
+    static constexpr int lanes = 4;
+
+    int size = 0;
+    int length = 0;
+    bool sharedTables = true; // every lane reads the same fixed pair of tables
+    bool moving = false;      // a lane's table position ramps, so frames are found at each step
+
+    // Lanes are filled by the first add(); left unset before, so a bank costs nothing to make.
+    alignas (16) double phase[capacity];
+    alignas (16) double increment[capacity];
+    alignas (16) float gainL[capacity];
+    alignas (16) float gainR[capacity];
+    // A lane whose position is at rest reads a fixed pair of frames at a fixed weight.
+    alignas (16) float frameWeight[capacity];
+    const float* tableA[capacity];
+    const float* tableB[capacity];
+    // The position ramp, and what finding the frames needs.
+    alignas (16) double rampValue[capacity];
+    alignas (16) double rampStep[capacity];
+    alignas (16) double rampTarget[capacity];
+    alignas (16) int rampCountdown[capacity];
+    alignas (16) int frameCount[capacity];
+    alignas (16) float lastFrame[capacity];
+    const WaveTableSet* sets[capacity];
+    int tableIndex[capacity];
+
+    // Adds an oscillator; false when it is not steady (phase reset pending, no tables, an
+    // increment outside 0 .. phaseWrap), the bank is full or its table length differs.
+    bool add (const WaveTableOsc& osc, float left, float right) noexcept
+    {
+        const auto inc = osc.phaseIncrement;
+        const int frames = osc.getNumFrames();
+        if (size == capacity || osc.resetPhase || frames <= 0 || osc.getNumTables() <= 0
+            || ! (inc >= 0.0 && inc < WaveTableOsc::phaseWrap))
+            return false;
+        const int tableLength = osc.getTable (0, osc.tableIndex).length;
+        if (size > 0 && tableLength != length)
+            return false;
+
+        if (size == 0)
+        {
+            // Unused lanes follow the first oscillator at a standing phase with zero gains:
+            // they stay in range and add nothing.
+            for (int k = 0; k < capacity; ++k)
+                setLane (k, osc, 0.0, 0.0f, 0.0f);
+            length = tableLength;
+        }
+        setLane (size, osc, inc, left, right);
+        sharedTables = sharedTables && tableA[size] == tableA[0] && tableB[size] == tableB[0];
+#if TAVIK_WAVE_BANK_SSE2
+        moving = moving || osc.position.isSmoothing();
+#else
+        if (osc.position.isSmoothing())
+            return false; // the plain build reads ramping positions one oscillator at a time
+#endif
+        ++size;
+        return true;
+    }
+
+    // Adds the sums of the next n steps to left[0..n) and right[0..n).
+    void addRun (float* left, float* right, int n) noexcept
+    {
+        if (size == 0 || n <= 0)
+            return;
+#if TAVIK_WAVE_BANK_SSE2
+        if (moving)
+            groups() == 1 ? addRunVector<1, false, true> (left, right, n) : addRunVector<2, false, true> (left, right, n);
+        else if (sharedTables)
+            groups() == 1 ? addRunVector<1, true, false> (left, right, n) : addRunVector<2, true, false> (left, right, n);
+        else
+            groups() == 1 ? addRunVector<1, false, false> (left, right, n) : addRunVector<2, false, false> (left, right, n);
+#else
+        for (int j = 0; j < n; ++j)
+        {
+            float l = 0.0f, r = 0.0f;
+            for (int k = 0; k < size; ++k)
+            {
+                const auto v = stepLane (k);
+                l += gainL[k] * v;
+                r += gainR[k] * v;
+            }
+            left[j] += l;
+            right[j] += r;
+        }
+#endif
+    }
+
+    // Writes the phases and position ramps back, in the order the oscillators were added.
+    template <typename Oscillators>
+    void finish (Oscillators& oscillators) const noexcept
+    {
+        for (int k = 0; k < size; ++k)
+        {
+            oscillators[k]->phase = phase[k];
+            if (moving)
+                oscillators[k]->position.setRunState (rampValue[k], rampCountdown[k]);
+        }
+    }
+
+private:
+    int groups() const noexcept { return size > lanes ? 2 : 1; }
+
+    void setLane (int k, const WaveTableOsc& osc, double inc, float left, float right) noexcept
+    {
+        phase[k] = osc.phase;
+        increment[k] = inc;
+        gainL[k] = left;
+        gainR[k] = right;
+
+        // The frames GetOutput() reads while the position rests at its target.
+        const int frames = osc.getNumFrames();
+        const double p = osc.position.getTargetValue();
+        const float pos = p > 0.0 ? (p < 1.0 ? (float) p : 1.0f) : 0.0f;
+        const float x = (float) (frames - 1) * pos;
+        int a = (int) x;
+        if (a > frames - 1)
+            a = frames - 1;
+        const int b = a + 1 < frames ? a + 1 : 0;
+        frameWeight[k] = x - (float) a;
+        tableA[k] = osc.getTable (a, osc.tableIndex).samples.data();
+        tableB[k] = osc.getTable (b, osc.tableIndex).samples.data();
+
+        rampValue[k] = osc.position.getCurrentValue();
+        rampStep[k] = osc.position.getStep();
+        rampTarget[k] = osc.position.getTargetValue();
+        rampCountdown[k] = osc.position.getCountdown();
+        frameCount[k] = frames;
+        lastFrame[k] = (float) (frames - 1);
+        sets[k] = osc.getTables().get();
+        tableIndex[k] = osc.tableIndex;
+    }
+
+#if TAVIK_WAVE_BANK_SSE2
+    // One group of four lanes held in registers for a run.
+    struct Group
+    {
+        __m128d phase01, phase23, increment01, increment23;
+        __m128 weight, gainL, gainR;
+        const float* const* tableA;
+        const float* const* tableB;
+        __m128d ramp01, ramp23, step01, step23, target01, target23;
+        __m128i countdown, frames;
+        __m128 lastFrame;
+        const WaveTableSet* const* sets;
+        const int* tableIndex;
+    };
+
+    Group loadGroup (int g) const noexcept
+    {
+        const int base = g * lanes;
+        return { _mm_load_pd (phase + base), _mm_load_pd (phase + base + 2),
+                 _mm_load_pd (increment + base), _mm_load_pd (increment + base + 2),
+                 _mm_load_ps (frameWeight + base), _mm_load_ps (gainL + base), _mm_load_ps (gainR + base),
+                 tableA + base, tableB + base,
+                 _mm_load_pd (rampValue + base), _mm_load_pd (rampValue + base + 2),
+                 _mm_load_pd (rampStep + base), _mm_load_pd (rampStep + base + 2),
+                 _mm_load_pd (rampTarget + base), _mm_load_pd (rampTarget + base + 2),
+                 _mm_load_si128 (reinterpret_cast<const __m128i*> (rampCountdown + base)),
+                 _mm_load_si128 (reinterpret_cast<const __m128i*> (frameCount + base)),
+                 _mm_load_ps (lastFrame + base), sets + base, tableIndex + base };
+    }
+
+    void storeGroup (int g, const Group& group) noexcept
+    {
+        const int base = g * lanes;
+        _mm_store_pd (phase + base, group.phase01);
+        _mm_store_pd (phase + base + 2, group.phase23);
+        _mm_store_pd (rampValue + base, group.ramp01);
+        _mm_store_pd (rampValue + base + 2, group.ramp23);
+        _mm_store_si128 (reinterpret_cast<__m128i*> (rampCountdown + base), group.countdown);
+    }
+
+    // Steps the four lanes of a group and returns their values.
+    template <bool shared, bool withRamp>
+    static __m128 step (Group& group, int length) noexcept
+    {
+        const __m128d wrap = _mm_set1_pd (WaveTableOsc::phaseWrap);
+        __m128d p0 = _mm_add_pd (group.phase01, group.increment01);
+        __m128d p1 = _mm_add_pd (group.phase23, group.increment23);
+        p0 = _mm_sub_pd (p0, _mm_and_pd (_mm_cmpge_pd (p0, wrap), wrap));
+        p1 = _mm_sub_pd (p1, _mm_and_pd (_mm_cmpge_pd (p1, wrap), wrap));
+        group.phase01 = p0;
+        group.phase23 = p1;
+
+        const __m128 position = _mm_mul_ps (_mm_set1_ps ((float) length),
+                                            _mm_movelh_ps (_mm_cvtpd_ps (p0), _mm_cvtpd_ps (p1)));
+        // The index clamped to 0 .. length - 1 in float, where every such index is exact.
+        __m128 index = _mm_cvtepi32_ps (_mm_cvttps_epi32 (position));
+        index = _mm_min_ps (_mm_max_ps (index, _mm_setzero_ps()), _mm_set1_ps ((float) (length - 1)));
+        const __m128 r = _mm_sub_ps (position, index);
+        alignas (16) int at[lanes];
+        _mm_store_si128 (reinterpret_cast<__m128i*> (at), _mm_cvttps_epi32 (index));
+
+        if constexpr (withRamp)
+        {
+            __m128 weight;
+            const float* tablesA[lanes];
+            const float* tablesB[lanes];
+            findFrames (group, weight, tablesA, tablesB);
+            const __m128 a = interpolate (tablesA, at, r);
+            const __m128 b = interpolate (tablesB, at, r);
+            return _mm_add_ps (a, _mm_mul_ps (_mm_sub_ps (b, a), weight));
+        }
+        else
+        {
+            const __m128 a = shared ? interpolate (group.tableA[0], at, r) : interpolate (group.tableA, at, r);
+            const __m128 b = shared ? interpolate (group.tableB[0], at, r) : interpolate (group.tableB, at, r);
+            return _mm_add_ps (a, _mm_mul_ps (_mm_sub_ps (b, a), group.weight));
+        }
+    }
+
+    // One position ramp step, then the two frames it falls between and the weight between them.
+    static void findFrames (Group& group, __m128& weight, const float** tablesA, const float** tablesB) noexcept
+    {
+        const __m128i zero = _mm_setzero_si128();
+        // A running ramp counts one step off; it moves on by its step, or lands on its target.
+        group.countdown = _mm_add_epi32 (group.countdown, _mm_cmpgt_epi32 (group.countdown, zero));
+        const __m128i running = _mm_cmpgt_epi32 (group.countdown, zero);
+        const __m128d running01 = _mm_castsi128_pd (_mm_unpacklo_epi32 (running, running));
+        const __m128d running23 = _mm_castsi128_pd (_mm_unpackhi_epi32 (running, running));
+        group.ramp01 = _mm_or_pd (_mm_and_pd (running01, _mm_add_pd (group.ramp01, group.step01)),
+                                  _mm_andnot_pd (running01, group.target01));
+        group.ramp23 = _mm_or_pd (_mm_and_pd (running23, _mm_add_pd (group.ramp23, group.step23)),
+                                  _mm_andnot_pd (running23, group.target23));
+
+        // The position limited to 0 .. 1 (NaN to 0), then the frame pair as GetOutput() finds it.
+        const __m128d zeroD = _mm_setzero_pd(), oneD = _mm_set1_pd (1.0);
+        const __m128 pos = _mm_movelh_ps (_mm_cvtpd_ps (_mm_min_pd (_mm_max_pd (group.ramp01, zeroD), oneD)),
+                                          _mm_cvtpd_ps (_mm_min_pd (_mm_max_pd (group.ramp23, zeroD), oneD)));
+        const __m128 x = _mm_mul_ps (group.lastFrame, pos);
+        const __m128 frameA = _mm_min_ps (_mm_cvtepi32_ps (_mm_cvttps_epi32 (x)), group.lastFrame);
+        weight = _mm_sub_ps (x, frameA);
+        const __m128i a = _mm_cvttps_epi32 (frameA);
+        const __m128i next = _mm_add_epi32 (a, _mm_set1_epi32 (1));
+        const __m128i b = _mm_and_si128 (_mm_cmplt_epi32 (next, group.frames), next);
+
+        alignas (16) int frameOfA[lanes];
+        alignas (16) int frameOfB[lanes];
+        _mm_store_si128 (reinterpret_cast<__m128i*> (frameOfA), a);
+        _mm_store_si128 (reinterpret_cast<__m128i*> (frameOfB), b);
+        for (int k = 0; k < lanes; ++k)
+        {
+            const auto& frames = group.sets[k]->frames;
+            const auto t = (size_t) group.tableIndex[k];
+            tablesA[k] = frames[(size_t) frameOfA[k]][t].samples.data();
+            tablesB[k] = frames[(size_t) frameOfB[k]][t].samples.data();
+        }
+    }
+
+    // s[i] + (s[i + 1] - s[i]) x r per lane; each pair of neighbours comes in one 8-byte load.
+    static __m128 interpolate (const float* const* tables, const int* at, __m128 r) noexcept
+    {
+        const auto pair = [&] (int k)
+        { return _mm_castsi128_pd (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (tables[k] + (unsigned) at[k]))); };
+        return interpolatePairs (pair, r);
+    }
+
+    static __m128 interpolate (const float* table, const int* at, __m128 r) noexcept
+    {
+        const auto pair = [&] (int k)
+        { return _mm_castsi128_pd (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (table + (unsigned) at[k]))); };
+        return interpolatePairs (pair, r);
+    }
+
+    template <typename Pair>
+    static __m128 interpolatePairs (const Pair& pair, __m128 r) noexcept
+    {
+        const __m128 p01 = _mm_castpd_ps (_mm_unpacklo_pd (pair (0), pair (1)));
+        const __m128 p23 = _mm_castpd_ps (_mm_unpacklo_pd (pair (2), pair (3)));
+        const __m128 s0 = _mm_shuffle_ps (p01, p23, _MM_SHUFFLE (2, 0, 2, 0));
+        const __m128 s1 = _mm_shuffle_ps (p01, p23, _MM_SHUFFLE (3, 1, 3, 1));
+        return _mm_add_ps (s0, _mm_mul_ps (_mm_sub_ps (s1, s0), r));
+    }
+
+    // Steps in fours: the per-lane products of four steps are turned so that each step's sum
+    // runs over the lanes in order, four steps at once. The last steps go one at a time.
+    template <int numGroups, bool shared, bool withRamp>
+    void addRunVector (float* left, float* right, int n) noexcept
+    {
+        Group group[numGroups];
+        for (int g = 0; g < numGroups; ++g)
+            group[g] = loadGroup (g);
+
+        int j = 0;
+        for (; j + lanes <= n; j += lanes)
+        {
+            __m128 value[numGroups][lanes];
+            for (int s = 0; s < lanes; ++s)
+                for (int g = 0; g < numGroups; ++g)
+                    value[g][s] = step<shared, withRamp> (group[g], length);
+
+            __m128 sumL = _mm_setzero_ps(), sumR = _mm_setzero_ps();
+            for (int g = 0; g < numGroups; ++g)
+            {
+                const __m128 gl = group[g].gainL, gr = group[g].gainR;
+                __m128 l0 = _mm_mul_ps (gl, value[g][0]), l1 = _mm_mul_ps (gl, value[g][1]);
+                __m128 l2 = _mm_mul_ps (gl, value[g][2]), l3 = _mm_mul_ps (gl, value[g][3]);
+                __m128 r0 = _mm_mul_ps (gr, value[g][0]), r1 = _mm_mul_ps (gr, value[g][1]);
+                __m128 r2 = _mm_mul_ps (gr, value[g][2]), r3 = _mm_mul_ps (gr, value[g][3]);
+                _MM_TRANSPOSE4_PS (l0, l1, l2, l3);
+                _MM_TRANSPOSE4_PS (r0, r1, r2, r3);
+                // Lanes past the size add +0, which leaves every sum as it is.
+                sumL = _mm_add_ps (_mm_add_ps (_mm_add_ps (_mm_add_ps (sumL, l0), l1), l2), l3);
+                sumR = _mm_add_ps (_mm_add_ps (_mm_add_ps (_mm_add_ps (sumR, r0), r1), r2), r3);
+            }
+            _mm_storeu_ps (left + j, _mm_add_ps (_mm_loadu_ps (left + j), sumL));
+            _mm_storeu_ps (right + j, _mm_add_ps (_mm_loadu_ps (right + j), sumR));
+        }
+
+        for (; j < n; ++j)
+        {
+            alignas (16) float value[numGroups * lanes];
+            for (int g = 0; g < numGroups; ++g)
+                _mm_store_ps (value + g * lanes, step<shared, withRamp> (group[g], length));
+            float l = 0.0f, r = 0.0f;
+            for (int k = 0; k < std::min (size, numGroups * lanes); ++k)
+            {
+                l += gainL[k] * value[k];
+                r += gainR[k] * value[k];
+            }
+            left[j] += l;
+            right[j] += r;
+        }
+
+        for (int g = 0; g < numGroups; ++g)
+            storeGroup (g, group[g]);
+    }
+#else
+    // One step of a lane at rest, as advance() and GetOutput() compute it.
+    float stepLane (int k) noexcept
+    {
+        const double p = phase[k] + increment[k];
+        phase[k] = p >= WaveTableOsc::phaseWrap ? p - WaveTableOsc::phaseWrap : p;
+        const float y = (float) length * (float) phase[k];
+        int i = (int) y;
+        i = i < 0 ? 0 : (i > length - 1 ? length - 1 : i);
+        const float r = y - (float) i;
+        const float* a = tableA[k] + i;
+        const float* b = tableB[k] + i;
+        const float va = a[0] + (a[1] - a[0]) * r;
+        const float vb = b[0] + (b[1] - b[0]) * r;
+        return va + (vb - va) * frameWeight[k];
+    }
+#endif
+};

@@ -65,6 +65,10 @@ struct ScalarLanes4
         return r;
     }
 
+    // Lanes 0, 1 twice, and lanes 2, 3 twice.
+    static ScalarLanes4 lowPairTwice (const ScalarLanes4& a) noexcept { return set (a.v[0], a.v[1], a.v[0], a.v[1]); }
+    static ScalarLanes4 highPairTwice (const ScalarLanes4& a) noexcept { return set (a.v[2], a.v[3], a.v[2], a.v[3]); }
+
     // Rows become columns: afterwards a holds the old lane 0 of a, b, c, d, and so on.
     static void transpose (ScalarLanes4& a, ScalarLanes4& b, ScalarLanes4& c, ScalarLanes4& d) noexcept
     {
@@ -108,6 +112,9 @@ struct SseLanes4
     {
         return { _mm_or_ps (_mm_and_ps (m, a.v), _mm_andnot_ps (m, b.v)) };
     }
+
+    static SseLanes4 lowPairTwice (SseLanes4 a) noexcept { return { _mm_movelh_ps (a.v, a.v) }; }
+    static SseLanes4 highPairTwice (SseLanes4 a) noexcept { return { _mm_movehl_ps (a.v, a.v) }; }
 
     static void transpose (SseLanes4& a, SseLanes4& b, SseLanes4& c, SseLanes4& d) noexcept
     {

@@ -28,34 +28,21 @@ Step forEachSample (float* const (&audio)[4], size_t n, Step step) noexcept
         for (int k = 0; k < 4; ++k)
             x[k] = Lanes::load (audio[k] + i);
         Lanes::transpose (x[0], x[1], x[2], x[3]); // x[k] is now sample i + k of each channel
-        for (auto& column : x)
-            column = step (column);
+        for (int k = 0; k < 4; ++k)
+            x[k] = step (x[k]);
         Lanes::transpose (x[0], x[1], x[2], x[3]);
         for (int k = 0; k < 4; ++k)
             x[k].store (audio[k] + i);
     }
     for (; i < n; ++i)
     {
+        const auto x = Lanes::set (audio[0][i], audio[1][i], audio[2][i], audio[3][i]);
         float y[4];
-        step (Lanes::set (audio[0][i], audio[1][i], audio[2][i], audio[3][i])).store (y);
+        step (x).store (y);
         for (int k = 0; k < 4; ++k)
             audio[k][i] = y[k];
     }
     return step;
-}
-
-// The four channel pointers, or false when a path is not a 2-channel block of the common length.
-inline bool laneChannels (const VoicePath& p1, const VoicePath& p2, float* (&audio)[4]) noexcept
-{
-    if (p1.audio.getNumChannels() != 2 || p2.audio.getNumChannels() != 2
-        || p1.audio.getNumSamples() != p2.audio.getNumSamples())
-        return false;
-    for (size_t ch = 0; ch < 2; ++ch)
-    {
-        audio[ch] = p1.audio.getChannelPointer (ch);
-        audio[ch + 2] = p2.audio.getChannelPointer (ch);
-    }
-    return true;
 }
 
 template <typename Lanes>
@@ -64,12 +51,36 @@ typename Lanes::Mask pathMask (bool path1, bool path2) noexcept
     return Lanes::mask (path1, path1, path2, path2);
 }
 
+// The drives of the paths whose drive is on (null for a dry one): low-pass, gain, shaper, gain.
 template <typename Lanes, bool rampingGains>
 struct DriveStep
 {
     Drive<float>* on[2];
     Lanes b0, b1, a1, pre, post, state;
     typename Lanes::Mask wet;
+
+    static DriveStep make (Drive<float>* const (&drives)[2]) noexcept
+    {
+        // Lanes of a dry path get zero coefficients and gains; their results are not selected
+        // and their state is not written back.
+        float v[6][4] {}; // b0, b1, a1, pre, post, state
+        for (int k = 0; k < 2; ++k)
+            if (auto* d = drives[k])
+                for (int ch = 0; ch < 2; ++ch)
+                {
+                    const auto l = 2 * k + ch;
+                    const auto& lp = d->lowPass();
+                    v[0][l] = lp.b0;
+                    v[1][l] = lp.b1;
+                    v[2][l] = lp.a1;
+                    v[3][l] = d->preGain().getCurrentGain();
+                    v[4][l] = d->postGain().getCurrentGain();
+                    v[5][l] = lp.state[(size_t) ch];
+                }
+        return { { drives[0], drives[1] },
+                 Lanes::load (v[0]), Lanes::load (v[1]), Lanes::load (v[2]), Lanes::load (v[3]), Lanes::load (v[4]), Lanes::load (v[5]),
+                 pathMask<Lanes> (drives[0] != nullptr, drives[1] != nullptr) };
+    }
 
     Lanes operator() (Lanes x) noexcept
     {
@@ -91,46 +102,57 @@ struct DriveStep
         state = x * b1 - lowPassed * a1;
         return Lanes::select (wet, FastTanh::lanes (lowPassed * pre) * post, x);
     }
+
+    // The states snap to zero at the block end, as the per-channel filter does.
+    void writeBack() const noexcept
+    {
+        float s[4];
+        state.store (s);
+        for (int k = 0; k < 2; ++k)
+            if (auto* d = on[k])
+                for (int ch = 0; ch < 2; ++ch)
+                {
+                    juce::dsp::util::snapToZero (s[2 * k + ch]);
+                    d->lowPass().state[(size_t) ch] = s[2 * k + ch];
+                }
+    }
 };
 
-template <typename Lanes, bool rampingGains>
-void runDrives (float* const (&audio)[4], size_t n, Drive<float>* const (&on)[2]) noexcept
-{
-    // Lanes of a dry path get zero coefficients and gains; their results are not selected and
-    // their state is not written back.
-    float b0[4] {}, b1[4] {}, a1[4] {}, state[4] {}, pre[4] {}, post[4] {};
-    for (int k = 0; k < 2; ++k)
-        if (auto* d = on[k])
-            for (int ch = 0; ch < 2; ++ch)
-            {
-                const auto l = 2 * k + ch;
-                const auto& lp = d->lowPass();
-                b0[l] = lp.b0;
-                b1[l] = lp.b1;
-                a1[l] = lp.a1;
-                state[l] = lp.state[(size_t) ch];
-                pre[l] = d->preGain().getCurrentGain();
-                post[l] = d->postGain().getCurrentGain();
-            }
-    const DriveStep<Lanes, rampingGains> step { { on[0], on[1] }, Lanes::load (b0), Lanes::load (b1), Lanes::load (a1),
-                                                Lanes::load (pre), Lanes::load (post), Lanes::load (state),
-                                                pathMask<Lanes> (on[0] != nullptr, on[1] != nullptr) };
-    forEachSample<Lanes> (audio, n, step).state.store (state);
-    for (int k = 0; k < 2; ++k)
-        if (auto* d = on[k])
-            for (int ch = 0; ch < 2; ++ch)
-            {
-                auto v = state[2 * k + ch];
-                juce::dsp::util::snapToZero (v); // at the block end, as the per-channel filter does
-                d->lowPass().state[(size_t) ch] = v;
-            }
-}
-
+// The filters of the paths whose filter is on (null for a dry one).
 template <typename Lanes>
 struct FilterStep
 {
+    KvFilter* on[2];
     Lanes g, r2, h, s1, s2;
     typename Lanes::Mask isLow, isBand, isHigh;
+
+    static FilterStep make (KvFilter* const (&filters)[2]) noexcept
+    {
+        float v[5][4] {}; // g, R2, h, s1, s2
+        int mode[2] = { -1, -1 };
+        for (int k = 0; k < 2; ++k)
+            if (auto* f = filters[k])
+            {
+                mode[k] = f->getMode();
+                const auto& p = f->parameters();
+                for (int ch = 0; ch < 2; ++ch)
+                {
+                    const auto l = 2 * k + ch;
+                    v[0][l] = p.g;
+                    v[1][l] = p.R2;
+                    v[2][l] = p.h;
+                    v[3][l] = f->filter.channels[(size_t) ch].s1;
+                    v[4][l] = f->filter.channels[(size_t) ch].s2;
+                }
+            }
+        // Any mode other than low and band runs as high-pass, as KvFilter::process does.
+        const auto isHighMode = [] (int m) { return m >= 0 && m != lowPass && m != bandPass; };
+        return { { filters[0], filters[1] },
+                 Lanes::load (v[0]), Lanes::load (v[1]), Lanes::load (v[2]), Lanes::load (v[3]), Lanes::load (v[4]),
+                 pathMask<Lanes> (mode[0] == lowPass, mode[1] == lowPass),
+                 pathMask<Lanes> (mode[0] == bandPass, mode[1] == bandPass),
+                 pathMask<Lanes> (isHighMode (mode[0]), isHighMode (mode[1])) };
+    }
 
     Lanes operator() (Lanes x) noexcept
     {
@@ -142,63 +164,63 @@ struct FilterStep
         s2 = band * g + low;
         return Lanes::select (isLow, low, Lanes::select (isBand, band, Lanes::select (isHigh, high, x)));
     }
+
+    void writeBack() const noexcept
+    {
+        float a[4], b[4];
+        s1.store (a);
+        s2.store (b);
+        for (int k = 0; k < 2; ++k)
+            if (auto* f = on[k])
+                for (int ch = 0; ch < 2; ++ch)
+                {
+                    auto& s = f->filter.channels[(size_t) ch];
+                    s = { a[2 * k + ch], b[2 * k + ch] };
+                    juce::dsp::util::snapToZero (s.s1);
+                    juce::dsp::util::snapToZero (s.s2);
+                }
+    }
 };
 
-template <typename Lanes>
-void runFilters (float* const (&audio)[4], size_t n, KvFilter* const (&on)[2]) noexcept
+// The whole path: drive, the noise where routed, the sub, filter.
+template <typename Lanes, bool rampingGains>
+struct PathStep
 {
-    float g[4] {}, r2[4] {}, h[4] {}, state1[4] {}, state2[4] {};
-    int mode[2] = { -1, -1 };
-    for (int k = 0; k < 2; ++k)
-        if (auto* f = on[k])
-        {
-            mode[k] = f->getMode();
-            for (int ch = 0; ch < 2; ++ch)
-            {
-                const auto l = 2 * k + ch;
-                const auto& p = f->parameters();
-                g[l] = p.g;
-                r2[l] = p.R2;
-                h[l] = p.h;
-                state1[l] = f->filter.channels[(size_t) ch].s1;
-                state2[l] = f->filter.channels[(size_t) ch].s2;
-            }
-        }
-    const FilterStep<Lanes> step {
-        Lanes::load (g), Lanes::load (r2), Lanes::load (h), Lanes::load (state1), Lanes::load (state2),
-        pathMask<Lanes> (mode[0] == lowPass, mode[1] == lowPass),
-        pathMask<Lanes> (mode[0] == bandPass, mode[1] == bandPass),
-        // Any other mode runs as high-pass, as KvFilter::process does.
-        pathMask<Lanes> (mode[0] >= 0 && mode[0] != lowPass && mode[0] != bandPass,
-                         mode[1] >= 0 && mode[1] != lowPass && mode[1] != bandPass)
-    };
-    const auto done = forEachSample<Lanes> (audio, n, step);
-    done.s1.store (state1);
-    done.s2.store (state2);
-    for (int k = 0; k < 2; ++k)
-        if (auto* f = on[k])
-            for (int ch = 0; ch < 2; ++ch)
-            {
-                auto a = state1[2 * k + ch], b = state2[2 * k + ch];
-                juce::dsp::util::snapToZero (a);
-                juce::dsp::util::snapToZero (b);
-                f->filter.channels[(size_t) ch] = { a, b };
-            }
+    DriveStep<Lanes, rampingGains> drive;
+    FilterStep<Lanes> filter;
+    typename Lanes::Mask takesNoise;
+
+    // After the drive: the noise where routed, the sub and the filter. noiseAndSub holds noise
+    // left and right, sub left and right.
+    Lanes afterDrive (Lanes x, Lanes noiseAndSub) noexcept
+    {
+        x = Lanes::select (takesNoise, x + Lanes::lowPairTwice (noiseAndSub), x);
+        return filter (x + Lanes::highPairTwice (noiseAndSub));
+    }
+};
+
+// The four channel pointers, or false when a path is not a 2-channel block of the common length.
+inline bool laneChannels (const VoicePath& p1, const VoicePath& p2, float* (&audio)[4]) noexcept
+{
+    if (p1.audio.getNumChannels() != 2 || p2.audio.getNumChannels() != 2
+        || p1.audio.getNumSamples() != p2.audio.getNumSamples())
+        return false;
+    for (size_t ch = 0; ch < 2; ++ch)
+    {
+        audio[ch] = p1.audio.getChannelPointer (ch);
+        audio[ch + 2] = p2.audio.getChannelPointer (ch);
+    }
+    return true;
 }
 
-// Both drives in lanes when neither is fading and at least one is on; false changes nothing.
-template <typename Lanes>
-bool drivesInLanes (VoicePath& p1, VoicePath& p2) noexcept
+// The drives that are on, when neither drive is fading and at least one is on.
+inline bool laneDrives (VoicePath* const (&paths)[2], Drive<float>* (&on)[2], bool& ramping) noexcept
 {
-    float* audio[4];
-    if (! laneChannels (p1, p2, audio))
-        return false;
-    VoicePath* paths[] = { &p1, &p2 };
-    Drive<float>* on[2] = {};
-    bool ramping = false;
+    ramping = false;
     for (int k = 0; k < 2; ++k)
     {
         auto& d = paths[k]->drive;
+        on[k] = nullptr;
         if (d.enabled && d.fadeState == 1 && d.getPreparedChannels() >= 2 && d.lowPass().state.size() >= 2)
         {
             on[k] = &d;
@@ -207,71 +229,154 @@ bool drivesInLanes (VoicePath& p1, VoicePath& p2) noexcept
         else if (d.enabled || d.fadeState == 1)
             return false; // fading in or out, or unprepared
     }
-    if (on[0] == nullptr && on[1] == nullptr)
-        return false;
-
-    for (auto* path : paths)
-        path->driveFade.setTargetValue (path->drive.enabled ? 1.0f : 0.0f);
-    const auto n = p1.audio.getNumSamples();
-    if (ramping)
-        runDrives<Lanes, true> (audio, n, on);
-    else
-        runDrives<Lanes, false> (audio, n, on);
-    return true;
+    return on[0] != nullptr || on[1] != nullptr;
 }
 
-// Both filters in lanes when neither is crossfading and at least one is on; false changes nothing.
-template <typename Lanes>
-bool filtersInLanes (VoicePath& p1, VoicePath& p2) noexcept
+// The filters that are on, when neither filter is crossfading and at least one is on.
+inline bool laneFilters (VoicePath* const (&paths)[2], KvFilter* (&on)[2]) noexcept
 {
-    float* audio[4];
-    if (! laneChannels (p1, p2, audio))
-        return false;
-    VoicePath* paths[] = { &p1, &p2 };
-    KvFilter* on[2] = {};
     for (int k = 0; k < 2; ++k)
     {
         auto& f = paths[k]->filter;
+        on[k] = nullptr;
         if (f._active && f.wasActive && f._filterType == f.previousType && f.filter.channels.size() >= 2)
             on[k] = &f;
         else if (f._active || f.wasActive)
             return false; // switching on, off or type, or unprepared
     }
-    if (on[0] == nullptr && on[1] == nullptr)
-        return false;
-    runFilters<Lanes> (audio, p1.audio.getNumSamples(), on);
-    return true;
+    return on[0] != nullptr || on[1] != nullptr;
+}
+
+template <typename Lanes, bool rampingGains>
+void runDrives (float* const (&audio)[4], size_t n, Drive<float>* const (&on)[2]) noexcept
+{
+    forEachSample<Lanes> (audio, n, DriveStep<Lanes, rampingGains>::make (on)).writeBack();
+}
+
+template <typename Lanes>
+void runFilters (float* const (&audio)[4], size_t n, KvFilter* const (&on)[2]) noexcept
+{
+    forEachSample<Lanes> (audio, n, FilterStep<Lanes>::make (on)).writeBack();
+}
+
+// Columns of four channels at sample i: x[k] is sample i + k of each channel.
+template <typename Lanes>
+void loadColumns (const float* const (&channels)[4], size_t i, Lanes (&x)[4]) noexcept
+{
+    for (int k = 0; k < 4; ++k)
+        x[k] = Lanes::load (channels[k] + i);
+    Lanes::transpose (x[0], x[1], x[2], x[3]);
+}
+
+// Drive, noise, sub and filter in one loop. The drive of the next four samples is written next
+// to the filter of the present four: the filter's recursion waits on each sample, and the drive's
+// independent work fills those waits.
+template <typename Lanes, bool rampingGains>
+void runPaths (float* const (&audio)[4], const float* const (&noiseAndSub)[4], size_t n, Drive<float>* const (&drives)[2],
+               KvFilter* const (&filters)[2], bool noise1, bool noise2) noexcept
+{
+    PathStep<Lanes, rampingGains> path { DriveStep<Lanes, rampingGains>::make (drives), FilterStep<Lanes>::make (filters),
+                                         pathMask<Lanes> (noise1, noise2) };
+    const float* const in[] = { audio[0], audio[1], audio[2], audio[3] };
+    const auto filterColumns = [&noiseAndSub] (PathStep<Lanes, rampingGains>& p, Lanes (&driven)[4], size_t at,
+                                               float* const (&out)[4]) noexcept
+    {
+        Lanes e[4];
+        loadColumns (noiseAndSub, at, e);
+        for (int k = 0; k < 4; ++k)
+            driven[k] = p.afterDrive (driven[k], e[k]);
+        Lanes::transpose (driven[0], driven[1], driven[2], driven[3]);
+        for (int k = 0; k < 4; ++k)
+            driven[k].store (out[k] + at);
+    };
+
+    Lanes driven[4];
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4)
+    {
+        Lanes next[4];
+        loadColumns (in, i, next);
+        for (int k = 0; k < 4; ++k)
+            next[k] = path.drive (next[k]);
+        if (i > 0)
+            filterColumns (path, driven, i - 4, audio);
+        for (int k = 0; k < 4; ++k)
+            driven[k] = next[k];
+    }
+    if (i > 0)
+        filterColumns (path, driven, i - 4, audio);
+    for (; i < n; ++i)
+    {
+        const auto x = Lanes::set (audio[0][i], audio[1][i], audio[2][i], audio[3][i]);
+        const auto e = Lanes::set (noiseAndSub[0][i], noiseAndSub[1][i], noiseAndSub[2][i], noiseAndSub[3][i]);
+        float y[4];
+        path.afterDrive (path.drive (x), e).store (y);
+        for (int k = 0; k < 4; ++k)
+            audio[k][i] = y[k];
+    }
+    path.drive.writeBack();
+    path.filter.writeBack();
 }
 } // namespace pathlanes
 
-// Which stages ran side by side in the last processPathPairInLanes call.
+// Which stages ran side by side in a processPathPairInLanes call.
 struct PathPairLaneUse
 {
     bool drives = false;
     bool filters = false;
 };
 
-// Both paths of a voice as VoiceSignalPaths::processPath on each: drives side by side unless one
-// is fading, the noise and sub, then the filters side by side unless one is crossfading.
+// Both paths of a voice as VoiceSignalPaths::processPath on each. Drives and filters that are
+// steady (no fade or crossfade in either path) run side by side, in one loop when both are.
 template <typename Lanes>
 PathPairLaneUse processPathPairInLanes (VoicePath& path1, VoicePath& path2, const juce::dsp::AudioBlock<float>& noise,
                                         const juce::dsp::AudioBlock<float>& sub,
                                         const juce::dsp::AudioBlock<float>& scratch) noexcept
 {
-    PathPairLaneUse use;
-    VoicePath* paths[] = { &path1, &path2 };
-    use.drives = pathlanes::drivesInLanes<Lanes> (path1, path2);
-    if (! use.drives)
+    using namespace pathlanes;
+    VoicePath* const paths[] = { &path1, &path2 };
+    float* audio[4];
+    const bool lanes = laneChannels (path1, path2, audio);
+    Drive<float>* drives[2] = {};
+    KvFilter* filters[2] = {};
+    bool ramping = false;
+    const PathPairLaneUse use { lanes && laneDrives (paths, drives, ramping), lanes && laneFilters (paths, filters) };
+    const auto n = path1.audio.getNumSamples();
+
+    if (use.drives)
+        for (auto* p : paths)
+            p->driveFade.setTargetValue (p->drive.enabled ? 1.0f : 0.0f);
+
+    if (use.drives && use.filters && noise.getNumChannels() >= 2 && sub.getNumChannels() >= 2
+        && noise.getNumSamples() >= n && sub.getNumSamples() >= n)
+    {
+        const float* const noiseAndSub[] = { noise.getChannelPointer (0), noise.getChannelPointer (1),
+                                             sub.getChannelPointer (0), sub.getChannelPointer (1) };
+        if (ramping)
+            runPaths<Lanes, true> (audio, noiseAndSub, n, drives, filters, path1.takesNoise, path2.takesNoise);
+        else
+            runPaths<Lanes, false> (audio, noiseAndSub, n, drives, filters, path1.takesNoise, path2.takesNoise);
+        return use;
+    }
+
+    if (use.drives && ramping)
+        runDrives<Lanes, true> (audio, n, drives);
+    else if (use.drives)
+        runDrives<Lanes, false> (audio, n, drives);
+    else
         for (auto* p : paths)
             VoiceSignalPaths::processDrive (p->drive, p->driveFade, p->audio, scratch);
+
     for (auto* p : paths)
     {
         if (p->takesNoise)
             p->audio.add (noise);
         p->audio.add (sub);
     }
-    use.filters = pathlanes::filtersInLanes<Lanes> (path1, path2);
-    if (! use.filters)
+
+    if (use.filters)
+        runFilters<Lanes> (audio, n, filters);
+    else
         for (auto* p : paths)
             VoiceSignalPaths::processFilter (p->filter, p->audio, p->oscillatorFadingOut, scratch);
     return use;

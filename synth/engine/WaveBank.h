@@ -57,13 +57,7 @@ struct WaveBank
             return false;
 
         if (size == 0)
-        {
-            // Unused lanes follow the first oscillator at a standing phase with zero gains:
-            // they stay in range and add nothing.
-            for (int k = 0; k < capacity; ++k)
-                setLane (k, osc, 0.0, 0.0f, 0.0f);
             length = tableLength;
-        }
         setLane (size, osc, inc, left, right);
         sharedTables = sharedTables && tableA[size] == tableA[0] && tableB[size] == tableB[0];
 #if TAVIK_WAVE_BANK_SSE2
@@ -82,6 +76,7 @@ struct WaveBank
         if (size == 0 || n <= 0)
             return;
 #if TAVIK_WAVE_BANK_SSE2
+        fillUnusedLanes();
         if (moving)
             groups() == 1 ? addRunVector<1, false, true> (left, right, n) : addRunVector<2, false, true> (left, right, n);
         else if (sharedTables)
@@ -119,6 +114,29 @@ struct WaveBank
 private:
     int groups() const noexcept { return size > lanes ? 2 : 1; }
 
+    // Lanes of the last group past the size follow the first oscillator at a standing phase
+    // with zero gains: they stay in range and add nothing.
+    void fillUnusedLanes() noexcept
+    {
+        for (int k = size; k < groups() * lanes; ++k)
+        {
+            phase[k] = phase[0];
+            increment[k] = 0.0;
+            gainL[k] = gainR[k] = 0.0f;
+            frameWeight[k] = frameWeight[0];
+            tableA[k] = tableA[0];
+            tableB[k] = tableB[0];
+            rampValue[k] = rampValue[0];
+            rampStep[k] = rampStep[0];
+            rampTarget[k] = rampTarget[0];
+            rampCountdown[k] = rampCountdown[0];
+            frameCount[k] = frameCount[0];
+            lastFrame[k] = lastFrame[0];
+            sets[k] = sets[0];
+            tableIndex[k] = tableIndex[0];
+        }
+    }
+
     void setLane (int k, const WaveTableOsc& osc, double inc, float left, float right) noexcept
     {
         phase[k] = osc.phase;
@@ -126,10 +144,29 @@ private:
         gainL[k] = left;
         gainR[k] = right;
 
-        // The frames GetOutput() reads while the position rests at its target.
         const int frames = osc.getNumFrames();
-        const double p = osc.position.getTargetValue();
-        const float pos = p > 0.0 ? (p < 1.0 ? (float) p : 1.0f) : 0.0f;
+        const double target = osc.position.getTargetValue();
+        rampValue[k] = osc.position.getCurrentValue();
+        rampStep[k] = osc.position.getStep();
+        rampTarget[k] = target;
+        rampCountdown[k] = osc.position.getCountdown();
+        frameCount[k] = frames;
+        lastFrame[k] = (float) (frames - 1);
+        sets[k] = osc.getTables().get();
+        tableIndex[k] = osc.tableIndex;
+
+        // Copies of one oscillator mostly rest at one position on one table: the previous
+        // lane's frames serve again.
+        if (k > 0 && sets[k] == sets[k - 1] && tableIndex[k] == tableIndex[k - 1] && target == rampTarget[k - 1])
+        {
+            frameWeight[k] = frameWeight[k - 1];
+            tableA[k] = tableA[k - 1];
+            tableB[k] = tableB[k - 1];
+            return;
+        }
+
+        // The frames GetOutput() reads while the position rests at its target.
+        const float pos = target > 0.0 ? (target < 1.0 ? (float) target : 1.0f) : 0.0f;
         const float x = (float) (frames - 1) * pos;
         int a = (int) x;
         if (a > frames - 1)
@@ -138,15 +175,6 @@ private:
         frameWeight[k] = x - (float) a;
         tableA[k] = osc.getTable (a, osc.tableIndex).samples.data();
         tableB[k] = osc.getTable (b, osc.tableIndex).samples.data();
-
-        rampValue[k] = osc.position.getCurrentValue();
-        rampStep[k] = osc.position.getStep();
-        rampTarget[k] = osc.position.getTargetValue();
-        rampCountdown[k] = osc.position.getCountdown();
-        frameCount[k] = frames;
-        lastFrame[k] = (float) (frames - 1);
-        sets[k] = osc.getTables().get();
-        tableIndex[k] = osc.tableIndex;
     }
 
 #if TAVIK_WAVE_BANK_SSE2

@@ -72,8 +72,7 @@ WavetableVoice::WavetableVoice (VoiceBuffers& buffers, MidiCCManager* manager)
     setUnisonOsc1Pan (osc1.pan);
     setUnisonOsc2Pan (osc2.pan);
 
-    for (int i = 0; i < maxUnisonVoices; ++i)
-        unisonLfos.push_back (std::make_unique<juce::dsp::Oscillator<double>> ([] (double x) { return std::sin (x); }, 128));
+    unisonLfos.resize ((size_t) maxUnisonVoices);
     juce::Random rateRandom;
     drawUnisonLfoRates (rateRandom);
 
@@ -88,7 +87,7 @@ WavetableVoice::~WavetableVoice() = default;
 void WavetableVoice::drawUnisonLfoRates (juce::Random& random)
 {
     for (auto& lfo : unisonLfos)
-        lfo->setFrequency (nextUnit (random) * 0.2 + 0.1, true);
+        lfo.setFrequency (nextUnit (random) * 0.2 + 0.1, true);
 }
 
 void WavetableVoice::seedRandom (juce::int64 seed)
@@ -148,7 +147,7 @@ void WavetableVoice::setUnisonOscSampleRate (double sr, int blockSize)
 
     const juce::dsp::ProcessSpec lfoSpec { sr / effectiveControlPeriod(), (juce::uint32) juce::jmax (1, blockSize), 1 };
     for (auto& lfo : unisonLfos)
-        lfo->prepare (lfoSpec);
+        lfo.prepare (lfoSpec);
 }
 
 void WavetableVoice::startNote (int midiNoteNumber, float velocity, juce::SynthesiserSound*, int)
@@ -733,7 +732,7 @@ void WavetableVoice::classicUnisonDetune (double amount)
 {
     const auto n = (int) std::min (unisonOsc1.size(), unisonOsc2.size());
     for (int k = 0; k < n; ++k)
-        unisonLfoValues[(size_t) k] = unisonLfos[(size_t) k]->processSample (0.0);
+        unisonLfoValues[(size_t) k] = unisonLfos[(size_t) k].processSample (0.0);
     for (int k = 0; k < n; ++k)
     {
         setCopyIncrement (unisonOsc1[(size_t) k], osc1, osc1.phaseIncrement + unisonLfoValues[(size_t) k] * 2e-5 * amount);

@@ -6,6 +6,7 @@
 #include "synth/engine/KvLFO.h"
 #include "synth/engine/KvOsc.h"
 #include "synth/engine/Modulation.h"
+#include "synth/engine/UnisonDriftLfo.h"
 #include "synth/engine/VoiceBuffers.h"
 #include "synth/engine/VoiceSignalPaths.h"
 #include "synth/engine/WavetableSound.h"
@@ -116,7 +117,7 @@ public:
     std::atomic<bool> unisonRebuildPending { false };
     std::vector<KvOsc> unisonOsc1, pendingUnisonOsc1, unisonOsc2, pendingUnisonOsc2;
     std::function<void (double)> unisonProcess;
-    std::vector<std::unique_ptr<juce::dsp::Oscillator<double>>> unisonLfos;
+    std::vector<UnisonDriftLfo> unisonLfos;
 
     // Noise.
     juce::Random noiseRandom;

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <juce_dsp/juce_dsp.h>
+
+// The slow sine that drifts one unison copy's pitch. It steps exactly as the framework's
+// oscillator with a 128-point sine table does (phase, 50 ms frequency ramp, table over -pi..pi),
+// without the function wrapper around the table, and with one table for every copy of every voice.
+class UnisonDriftLfo
+{
+public:
+    UnisonDriftLfo() { sineTable(); } // built here, never first on the audio thread
+
+    void setFrequency (double hz, bool force = false) noexcept
+    {
+        if (force)
+            frequency.setCurrentAndTargetValue (hz);
+        else
+            frequency.setTargetValue (hz);
+    }
+
+    double getFrequency() const noexcept { return frequency.getTargetValue(); }
+
+    void prepare (const juce::dsp::ProcessSpec& spec) noexcept
+    {
+        sampleRate = spec.sampleRate;
+        reset();
+    }
+
+    void reset() noexcept
+    {
+        phase.reset();
+        if (sampleRate > 0)
+            frequency.reset (sampleRate, 0.05);
+    }
+
+    double processSample (double input) noexcept
+    {
+        const auto increment = juce::MathConstants<double>::twoPi * frequency.getNextValue() / sampleRate;
+        return input + sineTable() (phase.advance (increment) - juce::MathConstants<double>::pi);
+    }
+
+    static const juce::dsp::LookupTableTransform<double>& sineTable()
+    {
+        static const juce::dsp::LookupTableTransform<double> table ([] (double x) { return std::sin (x); },
+                                                                    -juce::MathConstants<double>::pi,
+                                                                    juce::MathConstants<double>::pi, 128);
+        return table;
+    }
+
+private:
+    juce::dsp::Phase<double> phase;
+    juce::SmoothedValue<double> frequency { 440.0 };
+    double sampleRate = 48000.0;
+};

@@ -44,13 +44,13 @@ struct WaveBank
     int tableIndex[capacity];
 
     // Adds an oscillator; false when it is not steady (phase reset pending, no tables, an
-    // increment outside 0 .. phaseWrap), the bank is full or its table length differs.
+    // increment outside 0 .. phaseWrap or a phase outside the cycle), the bank is full or its
+    // table length differs.
     bool add (const WaveTableOsc& osc, float left, float right) noexcept
     {
         const auto inc = osc.phaseIncrement;
         const int frames = osc.getNumFrames();
-        if (size == capacity || osc.resetPhase || frames <= 0 || osc.getNumTables() <= 0
-            || ! (inc >= 0.0 && inc < WaveTableOsc::phaseWrap))
+        if (size == capacity || osc.resetPhase || frames <= 0 || osc.getNumTables() <= 0 || ! hasSteadyPhase (osc))
             return false;
         const int tableLength = osc.getTable (0, osc.tableIndex).length;
         if (size > 0 && tableLength != length)

@@ -2,6 +2,14 @@
 
 #include "synth/engine/WaveTableOsc.h"
 
+// Whether advance() only adds the increment and wraps once: an increment in 0 .. phaseWrap and
+// a phase inside the cycle, NaN excluded.
+inline bool hasSteadyPhase (const WaveTableOsc& osc) noexcept
+{
+    const auto inc = osc.phaseIncrement;
+    return inc >= 0.0 && inc < WaveTableOsc::phaseWrap && osc.phase >= 0.0 && osc.phase < WaveTableOsc::phaseWrap;
+}
+
 // Reads an oscillator as advance() followed by GetOutput() would, with the per-sample checks
 // moved out of the loop. Valid only while the increment and the table position are steady.
 struct SteadyWaveReader
@@ -19,7 +27,7 @@ struct SteadyWaveReader
         increment = osc.phaseIncrement;
         const int frames = osc.getNumFrames();
         if (osc.resetPhase || frames <= 0 || osc.getNumTables() <= 0 || osc.position.isSmoothing()
-            || ! (increment >= 0.0 && increment < WaveTableOsc::phaseWrap))
+            || ! hasSteadyPhase (osc))
             return false;
 
         // A position that is not ramping reads its target at every step.
@@ -81,16 +89,18 @@ private:
 // the tables: for an oscillator whose output is not heard.
 inline void skipWaveRun (WaveTableOsc& osc, int n) noexcept
 {
-    SteadyWaveReader reader;
-    if (n > 0 && ! osc.resetPhase && reader.prepare (osc))
+    if (n > 0 && ! osc.resetPhase && hasSteadyPhase (osc))
     {
+        double phase = osc.phase;
         for (int j = 0; j < n; ++j)
         {
-            reader.phase += reader.increment;
-            if (reader.phase >= WaveTableOsc::phaseWrap)
-                reader.phase -= WaveTableOsc::phaseWrap;
+            phase += osc.phaseIncrement;
+            if (phase >= WaveTableOsc::phaseWrap)
+                phase -= WaveTableOsc::phaseWrap;
         }
-        reader.finish (osc);
+        osc.phase = phase;
+        for (int j = 0; j < n && osc.position.isSmoothing(); ++j)
+            osc.position.getNextValue();
         return;
     }
     for (int j = 0; j < n; ++j)

@@ -18,13 +18,14 @@ TEST (WaveRun, MatchesPerSampleReadsForEveryKindOfState)
         x = random.nextFloat() - 0.5f;
     const auto wave = makeArbitraryWaveTables (cycles.data(), waveTableLength);
 
-    struct Case { SharedWaveTables tables; double increment, position; bool ramp, reset; };
+    struct Case { SharedWaveTables tables; double increment, position; bool ramp, reset; double phase = 0.9; };
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const Case cases[] = {
         { classicWaveTables(), 0.01, 0.33, false, false }, { wave, 0.0123, 0.5, false, true },
         { wave, 0.3, 1.0, false, false },                  { wave, 0.0009, 0.77, true, false },
         { wave, 1.7, 0.2, false, false },                  { wave, -0.02, 0.1, false, false },
         { wave, nan, 0.0, false, false },                  { nullptr, 0.01, 0.0, false, false },
+        { wave, 0.01, 0.4, true, false, 2.5 },             { wave, 0.01, 0.4, false, false, nan },
     };
     for (const auto& c : cases)
     {
@@ -33,16 +34,19 @@ TEST (WaveRun, MatchesPerSampleReadsForEveryKindOfState)
             a.setTables (c.tables);
         a.phaseIncrement = c.increment;
         a.selectTable();
-        a.phase = 0.9;
+        a.phase = c.phase;
         a.resetPhase = c.reset;
         a.position.reset (c.ramp ? 100 : 0);
         a.position.setCurrentAndTargetValue (0.1);
         a.position.setTargetValue (c.position);
         WaveTableOsc b = a;
+        WaveTableOsc skipped = a;
 
         std::vector<float> block (300);
         renderWaveRun (a, block.data(), 150);
         renderWaveRun (a, block.data() + 150, 150);
+        skipWaveRun (skipped, 100);
+        skipWaveRun (skipped, 200);
         for (size_t i = 0; i < block.size(); ++i)
         {
             b.advance();
@@ -50,6 +54,9 @@ TEST (WaveRun, MatchesPerSampleReadsForEveryKindOfState)
             ASSERT_EQ (block[i], expected) << "increment " << c.increment << " sample " << i;
         }
         EXPECT_EQ (a.phase, b.phase);
+        EXPECT_EQ (skipped.phase, b.phase);
+        EXPECT_EQ (skipped.position.getCurrentValue(), b.position.getCurrentValue());
+        EXPECT_EQ (skipped.position.isSmoothing(), b.position.isSmoothing());
     }
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #if defined(__SSE2__)
  #include <emmintrin.h>
@@ -65,6 +67,25 @@ struct ScalarLanes4
         return r;
     }
 
+    // a where the mask is on, all bits clear (+0) elsewhere; and the bitwise or of two vectors.
+    static ScalarLanes4 onlyWhere (const Mask& m, const ScalarLanes4& a) noexcept
+    {
+        return select (m, a, broadcast (0.0f));
+    }
+    static ScalarLanes4 combine (const ScalarLanes4& a, const ScalarLanes4& b) noexcept
+    {
+        ScalarLanes4 r;
+        for (int i = 0; i < 4; ++i)
+        {
+            std::uint32_t x, y;
+            std::memcpy (&x, &a.v[i], 4);
+            std::memcpy (&y, &b.v[i], 4);
+            x |= y;
+            std::memcpy (&r.v[i], &x, 4);
+        }
+        return r;
+    }
+
     // Lanes 0, 1 twice, and lanes 2, 3 twice.
     static ScalarLanes4 lowPairTwice (const ScalarLanes4& a) noexcept { return set (a.v[0], a.v[1], a.v[0], a.v[1]); }
     static ScalarLanes4 highPairTwice (const ScalarLanes4& a) noexcept { return set (a.v[2], a.v[3], a.v[2], a.v[3]); }
@@ -113,6 +134,8 @@ struct SseLanes4
         return { _mm_or_ps (_mm_and_ps (m, a.v), _mm_andnot_ps (m, b.v)) };
     }
 
+    static SseLanes4 onlyWhere (Mask m, SseLanes4 a) noexcept { return { _mm_and_ps (m, a.v) }; }
+    static SseLanes4 combine (SseLanes4 a, SseLanes4 b) noexcept { return { _mm_or_ps (a.v, b.v) }; }
     static SseLanes4 lowPairTwice (SseLanes4 a) noexcept { return { _mm_movelh_ps (a.v, a.v) }; }
     static SseLanes4 highPairTwice (SseLanes4 a) noexcept { return { _mm_movehl_ps (a.v, a.v) }; }
 

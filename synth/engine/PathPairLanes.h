@@ -57,7 +57,7 @@ struct DriveStep
 {
     Drive<float>* on[2];
     Lanes b0, b1, a1, pre, post, state;
-    typename Lanes::Mask wet;
+    typename Lanes::Mask wet, dry;
 
     static DriveStep make (Drive<float>* const (&drives)[2]) noexcept
     {
@@ -78,8 +78,10 @@ struct DriveStep
                     v[5][l] = lp.state[(size_t) ch];
                 }
         return { { drives[0], drives[1] },
-                 Lanes::load (v[0]), Lanes::load (v[1]), Lanes::load (v[2]), Lanes::load (v[3]), Lanes::load (v[4]), Lanes::load (v[5]),
-                 pathMask<Lanes> (drives[0] != nullptr, drives[1] != nullptr) };
+                 Lanes::load (v[0]), Lanes::load (v[1]), Lanes::load (v[2]),
+                 Lanes::load (v[3]), Lanes::load (v[4]), Lanes::load (v[5]),
+                 pathMask<Lanes> (drives[0] != nullptr, drives[1] != nullptr),
+                 pathMask<Lanes> (drives[0] == nullptr, drives[1] == nullptr) };
     }
 
     Lanes operator() (Lanes x) noexcept
@@ -100,7 +102,8 @@ struct DriveStep
         // The framework's first-order IIR, then gain, shaper, gain.
         const auto lowPassed = x * b0 + state;
         state = x * b1 - lowPassed * a1;
-        return Lanes::select (wet, FastTanh::lanes (lowPassed * pre) * post, x);
+        const auto shaped = FastTanh::lanes (lowPassed * pre) * post;
+        return Lanes::combine (Lanes::onlyWhere (wet, shaped), Lanes::onlyWhere (dry, x));
     }
 
     // The states snap to zero at the block end, as the per-channel filter does.
@@ -124,7 +127,7 @@ struct FilterStep
 {
     KvFilter* on[2];
     Lanes g, r2, h, s1, s2;
-    typename Lanes::Mask isLow, isBand, isHigh;
+    typename Lanes::Mask isLow, isBand, isHigh, isDry;
 
     static FilterStep make (KvFilter* const (&filters)[2]) noexcept
     {
@@ -151,7 +154,8 @@ struct FilterStep
                  Lanes::load (v[0]), Lanes::load (v[1]), Lanes::load (v[2]), Lanes::load (v[3]), Lanes::load (v[4]),
                  pathMask<Lanes> (mode[0] == lowPass, mode[1] == lowPass),
                  pathMask<Lanes> (mode[0] == bandPass, mode[1] == bandPass),
-                 pathMask<Lanes> (isHighMode (mode[0]), isHighMode (mode[1])) };
+                 pathMask<Lanes> (isHighMode (mode[0]), isHighMode (mode[1])),
+                 pathMask<Lanes> (mode[0] < 0, mode[1] < 0) };
     }
 
     Lanes operator() (Lanes x) noexcept
@@ -162,7 +166,9 @@ struct FilterStep
         s1 = high * g + band;
         const auto low = band * g + s2;
         s2 = band * g + low;
-        return Lanes::select (isLow, low, Lanes::select (isBand, band, Lanes::select (isHigh, high, x)));
+        // Exactly one mask is on in each lane.
+        return Lanes::combine (Lanes::combine (Lanes::onlyWhere (isLow, low), Lanes::onlyWhere (isBand, band)),
+                               Lanes::combine (Lanes::onlyWhere (isHigh, high), Lanes::onlyWhere (isDry, x)));
     }
 
     void writeBack() const noexcept
@@ -189,12 +195,13 @@ struct PathStep
     DriveStep<Lanes, rampingGains> drive;
     FilterStep<Lanes> filter;
     typename Lanes::Mask takesNoise;
+    Lanes noNoise; // -0 where the noise is not routed: adding it changes nothing, not even a zero's sign
 
     // After the drive: the noise where routed, the sub and the filter. noiseAndSub holds noise
     // left and right, sub left and right.
     Lanes afterDrive (Lanes x, Lanes noiseAndSub) noexcept
     {
-        x = Lanes::select (takesNoise, x + Lanes::lowPairTwice (noiseAndSub), x);
+        x = x + Lanes::combine (Lanes::onlyWhere (takesNoise, Lanes::lowPairTwice (noiseAndSub)), noNoise);
         return filter (x + Lanes::highPairTwice (noiseAndSub));
     }
 };
@@ -275,8 +282,9 @@ template <typename Lanes, bool rampingGains>
 void runPaths (float* const (&audio)[4], const float* const (&noiseAndSub)[4], size_t n, Drive<float>* const (&drives)[2],
                KvFilter* const (&filters)[2], bool noise1, bool noise2) noexcept
 {
+    const auto z1 = noise1 ? 0.0f : -0.0f, z2 = noise2 ? 0.0f : -0.0f;
     PathStep<Lanes, rampingGains> path { DriveStep<Lanes, rampingGains>::make (drives), FilterStep<Lanes>::make (filters),
-                                         pathMask<Lanes> (noise1, noise2) };
+                                         pathMask<Lanes> (noise1, noise2), Lanes::set (z1, z1, z2, z2) };
     const float* const in[] = { audio[0], audio[1], audio[2], audio[3] };
     const auto filterColumns = [&noiseAndSub] (PathStep<Lanes, rampingGains>& p, Lanes (&driven)[4], size_t at,
                                                float* const (&out)[4]) noexcept

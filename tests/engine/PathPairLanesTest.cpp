@@ -133,6 +133,7 @@ void expectLanesMatchPathByPath()
     const Case cases[] = {
         { { D::on, F::low, true }, { D::on, F::band }, true, true },
         { { D::on, F::high }, { D::dry, F::dry, true }, true, true },
+        { { D::on, F::low, true }, { D::dry, F::dry }, true, true },
         { { D::dry, F::low }, { D::dry, F::high, true }, false, true },
         { { D::ramping, F::band }, { D::on, F::unknownType }, true, true },
         { { D::ramping, F::dry, true }, { D::ramping, F::low, true }, true, true },

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -408,6 +409,8 @@ void WavetableVoice::renderPiece (juce::AudioBuffer<float>& outputBuffer, int ou
 
     const auto sr = getSampleRate();
     const auto period = effectiveControlPeriod();
+    // A whole count reaches the period exactly when it reaches the period rounded up.
+    const int periodSteps = (int) std::min (std::ceil (period), (double) std::numeric_limits<int>::max());
     const auto tune1 = std::pow (2.0, osc1._semitone_tune / 12.0);
     const auto tune2 = std::pow (2.0, osc2._semitone_tune / 12.0);
     const auto tune3 = std::pow (2.0, subOsc._semitone_tune / 12.0);
@@ -435,10 +438,10 @@ void WavetableVoice::renderPiece (juce::AudioBuffer<float>& outputBuffer, int ou
             ampEnvelope.send (e / period, ProcessType::audioRate);
 
         // One count per sample, however the block is split.
-        const bool tick = ++controlCounter >= period && isModActive;
+        const bool tick = ++controlCounter >= periodSteps && isModActive;
         // Without the matrix the copies still follow the oscillators' pitch and detune.
         bool detuneOnly = false;
-        if (++detuneCounter >= period)
+        if (++detuneCounter >= periodSteps)
         {
             detuneCounter = 0;
             detuneOnly = unisonRuns && ! isModActive;

@@ -64,13 +64,19 @@ void KvLFO::setWaveform (Waveform newWaveform)
         position.setTargetValue (target);
 }
 
-float KvLFO::tick (juce::KvADSR& fadeEnvelope, bool push)
+float KvLFO::tick (juce::KvADSR& fadeEnvelope)
 {
     advance();
     const float value = GetOutput() * fadeEnvelope.getNextSample();
-    if (push)
-        send (value, ProcessType::controlRate);
+    send (value, ProcessType::controlRate);
     return value;
+}
+
+void KvLFO::tickUnheard (juce::KvADSR& fadeEnvelope)
+{
+    advance();
+    position.getNextValue(); // what reading the table would step
+    fadeEnvelope.getNextSample();
 }
 
 void KvLFO::applyModulation()

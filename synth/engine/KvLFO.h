@@ -37,9 +37,12 @@ public:
     // Stores the shape and moves the table position to it; unknown values change nothing else.
     void setWaveform (Waveform newWaveform);
 
-    // One control tick: advance, read, scale by the fade envelope, push (unless told not to,
-    // when no link has a depth). Returns the value.
-    float tick (juce::KvADSR& fadeEnvelope, bool push = true);
+    // One control tick: advance, read, scale by the fade envelope, push. Returns the pushed value.
+    float tick (juce::KvADSR& fadeEnvelope);
+
+    // A tick for an LFO whose links are all at depth 0: phase, table position and fade move on
+    // as in tick(), but nothing is read or pushed.
+    void tickUnheard (juce::KvADSR& fadeEnvelope);
 
     // After all pushes of a tick: takes up the rate modulation sum.
     void applyModulation();

@@ -456,8 +456,8 @@ void WavetableVoice::renderPiece (juce::AudioBuffer<float>& outputBuffer, int ou
         if (tick)
         {
             controlCounter = 0;
-            lfo1.tick (lfo1Fade, lfo1Linked);
-            lfo2.tick (lfo2Fade, lfo2Linked);
+            lfo1Linked ? (void) lfo1.tick (lfo1Fade) : lfo1.tickUnheard (lfo1Fade);
+            lfo2Linked ? (void) lfo2.tick (lfo2Fade) : lfo2.tickUnheard (lfo2Fade);
             if (modEnvelope.isActive())
             {
                 const auto m = modEnvelope.getNextSample();

@@ -331,3 +331,31 @@ TEST (KvLFO, RetriggerReadsPhaseZeroAtTheNextTick)
     EXPECT_NEAR (lfo.tick (fade), 0.0f, 1e-6f);
     EXPECT_EQ (lfo.phase, 0.0);
 }
+
+// An unheard tick moves phase, shape ramp and fade on exactly as a heard one.
+TEST (KvLFO, UnheardTicksKeepStepWithHeardOnes)
+{
+    KvLFO heard, unheard;
+    auto fadeHeard = makeEnvelope ({ 0.05f, 0.0f, 1.0f, 10.0f });
+    auto fadeUnheard = makeEnvelope ({ 0.05f, 0.0f, 1.0f, 10.0f });
+    fadeHeard.noteOn();
+    fadeUnheard.noteOn();
+    for (auto* lfo : { &heard, &unheard })
+    {
+        lfo->setSampleRate (3000.0);
+        lfo->setFrequency (5.0);
+        lfo->position.reset (40);
+    }
+    for (int i = 0; i < 200; ++i)
+    {
+        if (i == 50)
+            for (auto* lfo : { &heard, &unheard })
+                lfo->setWaveform (Waveform::saw);
+        heard.tick (fadeHeard);
+        unheard.tickUnheard (fadeUnheard);
+    }
+    EXPECT_EQ (heard.phase, unheard.phase);
+    EXPECT_EQ (heard.position.getCurrentValue(), unheard.position.getCurrentValue());
+    for (int i = 0; i < 20; ++i)
+        ASSERT_EQ (heard.tick (fadeHeard), unheard.tick (fadeUnheard)) << i;
+}

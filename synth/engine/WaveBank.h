@@ -52,12 +52,14 @@ struct WaveBank
         const int frames = osc.getNumFrames();
         if (size == capacity || osc.resetPhase || frames <= 0 || osc.getNumTables() <= 0 || ! hasSteadyPhase (osc))
             return false;
-        const int tableLength = osc.getTable (0, osc.tableIndex).length;
-        if (size > 0 && tableLength != length)
-            return false;
-
-        if (size == 0)
+        // All tables of one set share a length, so a lane on the previous lane's set fits.
+        if (size == 0 || osc.getTables().get() != sets[size - 1])
+        {
+            const int tableLength = osc.getTable (0, osc.tableIndex).length;
+            if (size > 0 && tableLength != length)
+                return false;
             length = tableLength;
+        }
         setLane (size, osc, inc, left, right);
         sharedTables = sharedTables && tableA[size] == tableA[0] && tableB[size] == tableB[0];
 #if TAVIK_WAVE_BANK_SSE2

@@ -168,15 +168,10 @@ private:
         }
 
         // The frames GetOutput() reads while the position rests at its target.
-        const float pos = target > 0.0 ? (target < 1.0 ? (float) target : 1.0f) : 0.0f;
-        const float x = (float) (frames - 1) * pos;
-        int a = (int) x;
-        if (a > frames - 1)
-            a = frames - 1;
-        const int b = a + 1 < frames ? a + 1 : 0;
-        frameWeight[k] = x - (float) a;
-        tableA[k] = osc.getTable (a, osc.tableIndex).samples.data();
-        tableB[k] = osc.getTable (b, osc.tableIndex).samples.data();
+        const auto f = WaveTableOsc::framesAt (target, frames);
+        frameWeight[k] = f.weight;
+        tableA[k] = osc.getTable (f.a, osc.tableIndex).samples.data();
+        tableB[k] = osc.getTable (f.b, osc.tableIndex).samples.data();
     }
 
 #if TAVIK_WAVE_BANK_SSE2

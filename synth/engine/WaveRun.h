@@ -31,17 +31,11 @@ struct SteadyWaveReader
             return false;
 
         // A position that is not ramping reads its target at every step.
-        const double p = osc.position.getTargetValue();
-        const float pos = p > 0.0 ? (p < 1.0 ? (float) p : 1.0f) : 0.0f;
-        const float x = (float) (frames - 1) * pos;
-        int a = (int) x;
-        if (a > frames - 1)
-            a = frames - 1;
-        const int b = a + 1 < frames ? a + 1 : 0;
-        frameWeight = x - (float) a;
+        const auto f = WaveTableOsc::framesAt (osc.position.getTargetValue(), frames);
+        frameWeight = f.weight;
 
-        const auto& ta = osc.getTable (a, osc.tableIndex);
-        const auto& tb = osc.getTable (b, osc.tableIndex);
+        const auto& ta = osc.getTable (f.a, osc.tableIndex);
+        const auto& tb = osc.getTable (f.b, osc.tableIndex);
         tableA = ta.samples.data();
         tableB = tb.samples.data();
         lengthA = ta.length;

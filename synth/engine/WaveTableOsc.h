@@ -51,17 +51,29 @@ public:
         if (numFrames == 0 || numTables == 0 || ! std::isfinite (phaseIncrement))
             return 0.0f;
 
-        const float pos = p > 0.0 ? (p < 1.0 ? (float) p : 1.0f) : 0.0f;  // NaN reads frame 0
+        const auto f = framesAt (p, numFrames);
+        const float sa = readTable (tables->frames[(size_t) f.a][(size_t) tableIndex]);
+        const float sb = readTable (tables->frames[(size_t) f.b][(size_t) tableIndex]);
+        return sa + (sb - sa) * f.weight;
+    }
+
+    // The two neighbouring frames a table position falls between, and the weight of the second.
+    struct FramePair
+    {
+        int a, b;
+        float weight;
+    };
+
+    // Positions are limited to 0 .. 1, NaN reads frame 0; past the last frame b wraps to 0.
+    static FramePair framesAt (double position, int numFrames) noexcept
+    {
+        const float pos = position > 0.0 ? (position < 1.0 ? (float) position : 1.0f) : 0.0f;
         const float x = (float) (numFrames - 1) * pos;
         int a = (int) x;
         if (a > numFrames - 1)
             a = numFrames - 1;
         const int b = a + 1 < numFrames ? a + 1 : 0;
-        const float w = x - (float) a;
-
-        const float sa = readTable (tables->frames[(size_t) a][(size_t) tableIndex]);
-        const float sb = readTable (tables->frames[(size_t) b][(size_t) tableIndex]);
-        return sa + (sb - sa) * w;
+        return { a, b, x - (float) a };
     }
 
     // Chooses the mip table for the present increment; call after every increment change.

@@ -9,14 +9,23 @@
 #include <limits>
 #include <vector>
 
+namespace
+{
+// A 32-frame wave of noise cycles: every frame and mip table differs.
+SharedWaveTables randomWave (int seed)
+{
+    std::vector<float> cycles ((size_t) arbitraryWaveFrames * waveTableLength);
+    juce::Random random (seed);
+    for (auto& x : cycles)
+        x = random.nextFloat() - 0.5f;
+    return makeArbitraryWaveTables (cycles.data(), waveTableLength);
+}
+} // namespace
+
 // The block reader must give exactly what advance() + GetOutput() give, steady or not.
 TEST (WaveRun, MatchesPerSampleReadsForEveryKindOfState)
 {
-    std::vector<float> cycles ((size_t) arbitraryWaveFrames * waveTableLength);
-    juce::Random random (99);
-    for (auto& x : cycles)
-        x = random.nextFloat() - 0.5f;
-    const auto wave = makeArbitraryWaveTables (cycles.data(), waveTableLength);
+    const auto wave = randomWave (99);
 
     struct Case { SharedWaveTables tables; double increment, position; bool ramp, reset; double phase = 0.9; };
     const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -77,11 +86,7 @@ TEST (FastTanh, StaysWithinAFewUlpsOfTanh)
 // bank's sums are the oscillators' own samples added in order, and each ends where it would.
 TEST (WaveRun, BankSumsEqualOscillatorsReadOneByOne)
 {
-    std::vector<float> cycles ((size_t) arbitraryWaveFrames * waveTableLength);
-    juce::Random random (7);
-    for (auto& x : cycles)
-        x = random.nextFloat() - 0.5f;
-    const auto wave = makeArbitraryWaveTables (cycles.data(), waveTableLength);
+    const auto wave = randomWave (7);
     const double nan = std::numeric_limits<double>::quiet_NaN();
 
     struct Case { int count; bool ramps; };

@@ -5,6 +5,7 @@
 // every oscillator and unison copy only takes a reference to the shared, immutable set,
 // so the audio thread waits for microseconds, not for the build.
 #include "synth/TavikSynthAudioProcessor.h"
+#include "synth/WaveLoading.h"
 
 #include "synth/engine/WaveUtils.h"
 
@@ -13,22 +14,6 @@
 namespace
 {
 constexpr int selectedFrames = 32;
-
-// Index of the first frame whose samples are all exactly 0 (NaN counts as not 0), or the
-// frame count when no frame is silent.
-int countPlayingFrames (const float* s, int frames, int length)
-{
-    for (int f = 0; f < frames; ++f)
-    {
-        const float* frame = s + (size_t) f * (size_t) length;
-        bool silent = true;
-        for (int k = 0; k < length && silent; ++k)
-            silent = frame[k] == 0.0f;
-        if (silent)
-            return f;
-    }
-    return frames;
-}
 } // namespace
 
 SharedWaveTables TavikSynthAudioProcessor::getClassicTables (int length)
@@ -51,7 +36,7 @@ int TavikSynthAudioProcessor::readAndStoreWaves()
 std::vector<float> TavikSynthAudioProcessor::selectWaveFrames (const float* s, int numFrames, int length,
                                                              bool keepFirstFrames)
 {
-    const int g = countPlayingFrames (s, numFrames, length);
+    const int g = WaveLoader::countPlayingFrames (s, numFrames, length);
     std::vector<float> f ((size_t) selectedFrames * (size_t) length);
     auto frameOf = [&] (int j) { return f.data() + (size_t) j * (size_t) length; };
     auto sourceFrame = [&] (int i) { return s + (size_t) i * (size_t) length; };

@@ -136,3 +136,17 @@ void WaveLoader::reduceWave (const juce::AudioBuffer<float>& decoded, float* des
         for (int k = 0; k < outLength && f * inLength + 2 * k < available; ++k)
             destination[f * outLength + k] = in[f * inLength + 2 * k];
 }
+
+int WaveLoader::countPlayingFrames (const float* samples, int frames, int length)
+{
+    for (int f = 0; f < frames; ++f)
+    {
+        const float* frame = samples + (size_t) f * (size_t) length;
+        bool silent = true;
+        for (int k = 0; k < length && silent; ++k)
+            silent = frame[k] == 0.0f;
+        if (silent)
+            return f;
+    }
+    return frames;
+}

@@ -33,6 +33,10 @@ struct WaveLoader
     // "Classic" to "Analog". Returns the number of buffer slots (file waves + 1).
     static int buildCatalogue (const std::vector<EmbeddedResource>& resources, WavePresets& presets);
 
+    // Frames before the first one whose samples are all exactly 0 (NaN counts as not 0): the
+    // frames a wave actually plays. The frame count when no frame is silent.
+    static int countPlayingFrames (const float* samples, int frames, int length);
+
     // The file's first channel as floats, at most numFileFrames x fileFrameLength samples
     // (a longer file is cut; what a shorter one lacks counts as zero). Empty (no channels)
     // when the bytes are no readable WAV file.

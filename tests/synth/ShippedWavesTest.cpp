@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "synth/WaveLibrary.h"
+#include "synth/WaveLoading.h"
 #include "synth/engine/WaveUtils.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -16,20 +17,9 @@ namespace
 {
 constexpr int frameLength = 1024;
 
-// Frames before the first all-zero one: the frames a wave actually plays.
 int playingFrames (const juce::AudioBuffer<float>& buffer)
 {
-    const float* s = buffer.getReadPointer (0);
-    const int numFrames = buffer.getNumSamples() / frameLength;
-    for (int f = 0; f < numFrames; ++f)
-    {
-        bool silent = true;
-        for (int k = 0; k < frameLength && silent; ++k)
-            silent = s[f * frameLength + k] == 0.0f;
-        if (silent)
-            return f;
-    }
-    return numFrames;
+    return WaveLoader::countPlayingFrames (buffer.getReadPointer (0), buffer.getNumSamples() / frameLength, frameLength);
 }
 
 double rmsDifference (const float* a, const float* b)

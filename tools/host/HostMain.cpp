@@ -12,6 +12,7 @@
 // --damaged-states n restores n damaged forms of the plug-in's saved state (the wrapper's
 // private-data size field corrupted, the block truncated, random bytes) into one instance,
 // rendering a block after each; it fails if a render is not finite (a crash fails anyway).
+#include "tools/common/OfflineRender.h"
 #include "tools/host/HostSession.h"
 
 #include <cmath>
@@ -69,15 +70,6 @@ struct Checker
     }
     bool failed = false;
 };
-
-bool allFinite (const juce::AudioBuffer<float>& b)
-{
-    for (int ch = 0; ch < b.getNumChannels(); ++ch)
-        for (int i = 0; i < b.getNumSamples(); ++i)
-            if (! std::isfinite (b.getSample (ch, i)))
-                return false;
-    return true;
-}
 
 void printIdentity (const HostSession::Identity& id)
 {
@@ -178,8 +170,8 @@ int run (const Options& o)
         std::cout << "restored:   " << (int) state.getSize() << " bytes from " << o.restoreState.getFullPathName() << "\n";
     }
 
-    juce::MidiMessageSequence midi = HostSession::builtInPhrase();
-    if (o.midi != juce::File() && ! HostSession::readMidiFile (o.midi, midi))
+    juce::MidiMessageSequence midi = offline::builtInPhrase();
+    if (o.midi != juce::File() && ! offline::readMidiFile (o.midi, midi))
     {
         std::cerr << "cannot read MIDI file " << o.midi.getFullPathName() << "\n";
         return 1;
@@ -190,13 +182,13 @@ int run (const Options& o)
     std::cout << "rendered:   " << seconds << " s, peak " << peak << "\n";
     if (o.check)
     {
-        check.expect (allFinite (audio), "render is finite");
+        check.expect (offline::allFinite (audio), "render is finite");
         check.expect (peak > 1.0e-4f, "render is audible");
     }
 
     if (o.out != juce::File())
     {
-        if (! HostSession::writeWav (o.out, audio, o.rate))
+        if (! offline::writeWav (o.out, audio, o.rate))
         {
             std::cerr << "cannot write " << o.out.getFullPathName() << "\n";
             return 1;
@@ -224,11 +216,11 @@ int run (const Options& o)
         {
             session->restoreState (HostSession::withComponentState (state, form));
             const auto audio = session->render (oneNote, 0.02);
-            check.expect (allFinite (audio), "finite render after a damaged state of " + juce::String ((int) form.getSize()) + " bytes");
+            check.expect (offline::allFinite (audio), "finite render after a damaged state of " + juce::String ((int) form.getSize()) + " bytes");
             ++restored;
         }
         session->restoreState (state);
-        check.expect (allFinite (session->render (midi, 0.5)), "finite render after restoring the good state again");
+        check.expect (offline::allFinite (session->render (midi, 0.5)), "finite render after restoring the good state again");
         std::cout << "damaged:    " << restored << " damaged states restored without a crash\n";
         std::cout << (check.failed ? "damaged states: FAILED\n" : "damaged states: OK\n");
     }
@@ -242,7 +234,7 @@ int run (const Options& o)
         {
             fresh->restoreState (state);
             const auto again = fresh->render (midi, seconds);
-            check.expect (allFinite (again), "render after restore is finite");
+            check.expect (offline::allFinite (again), "render after restore is finite");
             // The synthesizer starts its oscillators at random phases, so compare levels, not samples.
             const float before = audio.getRMSLevel (0, 0, audio.getNumSamples());
             const float after = again.getRMSLevel (0, 0, again.getNumSamples());

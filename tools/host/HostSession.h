@@ -35,10 +35,6 @@ public:
     static juce::MemoryBlock componentStateOf (const juce::MemoryBlock& hostState);
     static juce::MemoryBlock withComponentState (const juce::MemoryBlock& hostState, const juce::MemoryBlock& component);
 
-    static juce::MidiMessageSequence builtInPhrase();
-    static bool readMidiFile (const juce::File& file, juce::MidiMessageSequence& out);
-    static bool writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate);
-
 private:
     HostSession() = default;
 

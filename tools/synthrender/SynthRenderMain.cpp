@@ -9,6 +9,7 @@
 // --check exits non-zero unless the render is finite and audible.
 #include "shell/presets/Presets.h"
 #include "synth/TavikSynthAudioProcessor.h"
+#include "tools/common/OfflineRender.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -63,83 +64,6 @@ struct FixedTempo final : juce::AudioPlayHead
     }
 };
 
-juce::MidiMessageSequence phrase()
-{
-    juce::MidiMessageSequence seq;
-    double t = 0.0;
-    for (int note : { 48, 55, 60, 64, 67, 72 })
-    {
-        seq.addEvent (juce::MidiMessage::noteOn (1, note, 0.8f).withTimeStamp (t));
-        seq.addEvent (juce::MidiMessage::noteOff (1, note).withTimeStamp (t + 0.22));
-        t += 0.25;
-    }
-    for (int note : { 57, 60, 64 })
-    {
-        seq.addEvent (juce::MidiMessage::noteOn (1, note, 0.7f).withTimeStamp (t));
-        seq.addEvent (juce::MidiMessage::noteOff (1, note).withTimeStamp (t + 1.2));
-    }
-    seq.sort();
-    return seq;
-}
-
-bool readMidi (const juce::File& file, juce::MidiMessageSequence& out)
-{
-    juce::FileInputStream in (file);
-    juce::MidiFile midiFile;
-    if (! in.openedOk() || ! midiFile.readFrom (in))
-        return false;
-    midiFile.convertTimestampTicksToSeconds();
-    out.clear();
-    for (int t = 0; t < midiFile.getNumTracks(); ++t)
-        out.addSequence (*midiFile.getTrack (t), 0.0);
-    out.sort();
-    return true;
-}
-
-juce::AudioBuffer<float> render (TavikSynthAudioProcessor& synth, const juce::MidiMessageSequence& midi,
-                                 double seconds, double rate, int blockSize)
-{
-    const int total = (int) std::ceil (seconds * rate);
-    juce::AudioBuffer<float> out (2, total);
-    juce::AudioBuffer<float> block (2, blockSize);
-    juce::MidiBuffer blockMidi;
-    int next = 0;
-    for (int start = 0; start < total; start += blockSize)
-    {
-        const int length = juce::jmin (blockSize, total - start);
-        block.setSize (2, length, false, false, true);
-        block.clear();
-        blockMidi.clear();
-        for (; next < midi.getNumEvents(); ++next)
-        {
-            const auto& m = midi.getEventPointer (next)->message;
-            const int at = (int) std::floor (m.getTimeStamp() * rate);
-            if (at >= start + length)
-                break;
-            blockMidi.addEvent (m, juce::jmax (0, at - start));
-        }
-        synth.processBlock (block, blockMidi);
-        for (int ch = 0; ch < 2; ++ch)
-            out.copyFrom (ch, start, block, ch, 0, length);
-    }
-    return out;
-}
-
-bool writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, double rate, int bits)
-{
-    file.getParentDirectory().createDirectory();
-    file.deleteFile();
-    std::unique_ptr<juce::OutputStream> stream (file.createOutputStream().release());
-    if (stream == nullptr)
-        return false;
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), rate, 2, bits, {}, 0));
-    if (writer == nullptr)
-        return false;
-    stream.release(); // the writer owns it now
-    return writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
-}
-
 int run (const Options& o)
 {
     auto synth = std::make_unique<TavikSynthAudioProcessor>();
@@ -175,26 +99,23 @@ int run (const Options& o)
         synth->setOsc2WaveFile (synth->wavePresets.getWave (o.wave2));
     std::cout << "waves:    " << synth->osc1Wave.name << ", " << synth->osc2Wave.name << "\n";
 
-    auto midi = phrase();
-    if (o.midi != juce::File() && ! readMidi (o.midi, midi))
+    auto midi = offline::builtInPhrase();
+    if (o.midi != juce::File() && ! offline::readMidiFile (o.midi, midi))
     {
         std::cerr << "cannot read MIDI file " << o.midi.getFullPathName() << "\n";
         return 1;
     }
     const double seconds = o.seconds > 0.0 ? o.seconds : midi.getEndTime() + 1.0;
-    const auto audio = render (*synth, midi, seconds, o.rate, o.block);
+    const auto audio = offline::render (*synth, midi, seconds, o.rate, o.block);
     synth->setPlayHead (nullptr);
 
-    bool finite = true;
-    for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < audio.getNumSamples(); ++i)
-            finite = finite && std::isfinite (audio.getSample (ch, i));
+    const bool finite = offline::allFinite (audio);
     const float peak = juce::jmax (audio.getMagnitude (0, 0, audio.getNumSamples()), audio.getMagnitude (1, 0, audio.getNumSamples()));
     std::cout << "rendered: " << seconds << " s at " << o.rate << " Hz, peak " << peak << (finite ? "" : ", NOT FINITE") << "\n";
 
     if (o.out != juce::File())
     {
-        if (! writeWav (o.out, audio, o.rate, o.bits))
+        if (! offline::writeWav (o.out, audio, o.rate, o.bits))
         {
             std::cerr << "cannot write " << o.out.getFullPathName() << "\n";
             return 1;

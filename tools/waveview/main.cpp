@@ -3,6 +3,7 @@
 // to back (last), so the sweep of the position control can be seen at a glance.
 
 #include "synth/WaveLibrary.h"
+#include "synth/WaveLoading.h"
 
 #include <juce_graphics/juce_graphics.h>
 #include <juce_events/juce_events.h>
@@ -15,17 +16,7 @@ constexpr int cellWidth = 300, cellHeight = 190, columns = 4, frameLength = 1024
 
 int playingFrames (const juce::AudioBuffer<float>& buffer)
 {
-    const float* s = buffer.getReadPointer (0);
-    const int numFrames = buffer.getNumSamples() / frameLength;
-    for (int f = 0; f < numFrames; ++f)
-    {
-        bool silent = true;
-        for (int k = 0; k < frameLength && silent; ++k)
-            silent = s[f * frameLength + k] == 0.0f;
-        if (silent)
-            return f;
-    }
-    return numFrames;
+    return WaveLoader::countPlayingFrames (buffer.getReadPointer (0), buffer.getNumSamples() / frameLength, frameLength);
 }
 
 void drawWave (juce::Graphics& g, juce::Rectangle<float> area, const juce::AudioBuffer<float>& buffer, const juce::String& name)

@@ -55,4 +55,42 @@ private:
     void recalculateRates() noexcept;
     void applySkipRules() noexcept;
 };
+
+// Called once per sample of every sounding voice: defined here so that it inlines.
+inline float KvADSR::getNextSample() noexcept
+{
+    switch (state)
+    {
+        case attack:
+            level += attackRate;
+            if (level >= 1.0f)
+            {
+                level = 1.0f;
+                state = decayRate > 0.0f ? decay : sustain;
+            }
+            break;
+        case decay:
+            level -= decayRate;
+            if (level <= sustainLevel)
+            {
+                level = sustainLevel;
+                state = sustain;
+            }
+            break;
+        case sustain:
+            level = sustainLevel;
+            break;
+        case release:
+            level -= releaseRate;
+            if (level <= 0.001f)
+            {
+                level = 0.0f;
+                state = idle;
+            }
+            break;
+        default:
+            return 0.0f;
+    }
+    return level;
+}
 } // namespace juce

@@ -35,8 +35,7 @@ public:
 
     double processSample (double input) noexcept
     {
-        const auto increment = juce::MathConstants<double>::twoPi * frequency.getNextValue() / sampleRate;
-        return input + sineTable() (phase.advance (increment) - juce::MathConstants<double>::pi);
+        return input + sineTable() (phase.advance (nextIncrement()) - juce::MathConstants<double>::pi);
     }
 
     static const juce::dsp::LookupTableTransform<double>& sineTable()
@@ -48,7 +47,21 @@ public:
     }
 
 private:
+    // The phase step for the next sample; a frequency at rest keeps the step it last gave.
+    double nextIncrement() noexcept
+    {
+        if (! frequency.isSmoothing() && frequency.getTargetValue() == steadyFrequency && sampleRate == steadyRate)
+            return steadyIncrement;
+        const auto hz = frequency.getNextValue();
+        const auto increment = juce::MathConstants<double>::twoPi * hz / sampleRate;
+        steadyFrequency = hz;
+        steadyRate = sampleRate;
+        steadyIncrement = increment;
+        return increment;
+    }
+
     juce::dsp::Phase<double> phase;
+    double steadyFrequency = -1.0, steadyRate = 0.0, steadyIncrement = 0.0;
     juce::SmoothedValue<double> frequency { 440.0 };
     double sampleRate = 48000.0;
 };

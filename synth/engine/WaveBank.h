@@ -1,5 +1,6 @@
 #pragma once
 
+#include "synth/engine/BlendedFrames.h"
 #include "synth/engine/WaveRun.h"
 
 #include <algorithm>
@@ -13,7 +14,9 @@
 // gains. Their state lies side by side, so that four of them step in one SSE2 pass. Each lane
 // does the arithmetic of advance() and GetOutput() in the same order, table position ramp
 // included, and the sums add the oscillators in the order they were added: every step gives
-// exactly what reading them one after another and adding in order gives.
+// exactly what reading them one after another and adding in order gives. Given a BlendedFrames,
+// lanes that all rest on one pair of frames at one weight read its mix instead, which differs
+// from that only by float rounding.
 struct WaveBank
 {
     static constexpr int capacity = 8;
@@ -72,33 +75,47 @@ struct WaveBank
         return true;
     }
 
-    // Adds the sums of the next n steps to left[0..n) and right[0..n).
-    void addRun (float* left, float* right, int n) noexcept
+    // Empties the bank for a new set of oscillators.
+    void clear() noexcept
     {
-        if (size == 0 || n <= 0)
-            return;
-#if TAVIK_WAVE_BANK_SSE2
-        fillUnusedLanes();
-        if (moving)
-            groups() == 1 ? addRunVector<1, false, true> (left, right, n) : addRunVector<2, false, true> (left, right, n);
-        else if (sharedTables)
-            groups() == 1 ? addRunVector<1, true, false> (left, right, n) : addRunVector<2, true, false> (left, right, n);
-        else
-            groups() == 1 ? addRunVector<1, false, false> (left, right, n) : addRunVector<2, false, false> (left, right, n);
-#else
-        for (int j = 0; j < n; ++j)
+        size = 0;
+        length = 0;
+        sharedTables = true;
+        moving = false;
+        mixed = nullptr;
+    }
+
+    // Takes lane k's oscillator on for another run at its new increment, when nothing else the
+    // lane holds has changed: its tables, table index, resting position and gains. False when
+    // something has, or the increment is out of range: then finish() and add the oscillators anew.
+    // The lane keeps its phase, so the oscillator's own is stale until finish().
+    bool retune (int k, const WaveTableOsc& osc, float left, float right) noexcept
+    {
+        const auto inc = osc.phaseIncrement;
+        if (k >= size || moving || osc.resetPhase || ! (inc >= 0.0 && inc < WaveTableOsc::phaseWrap)
+            || osc.getTables().get() != sets[k] || osc.tableIndex != tableIndex[k] || osc.position.isSmoothing()
+            || osc.position.getTargetValue() != rampTarget[k] || left != gainL[k] || right != gainR[k])
+            return false;
+        increment[k] = inc;
+        return true;
+    }
+
+    // Adds the sums of the next n steps to left[0..n) and right[0..n).
+    void addRun (float* left, float* right, int n, BlendedFrames* blend = nullptr) noexcept
+    {
+        run (left, right, n, blend, false);
+    }
+
+    // Writes the sums of the next n steps to left[0..n) and right[0..n): what adding them to
+    // zeros gives, without the zeros.
+    void writeRun (float* left, float* right, int n, BlendedFrames* blend = nullptr) noexcept
+    {
+        if (size == 0 && n > 0)
         {
-            float l = 0.0f, r = 0.0f;
-            for (int k = 0; k < size; ++k)
-            {
-                const auto v = stepLane (k);
-                l += gainL[k] * v;
-                r += gainR[k] * v;
-            }
-            left[j] += l;
-            right[j] += r;
+            std::fill (left, left + n, 0.0f);
+            std::fill (right, right + n, 0.0f);
         }
-#endif
+        run (left, right, n, blend, true);
     }
 
     // Writes the phases and position ramps back, in the order the oscillators were added.
@@ -114,7 +131,61 @@ struct WaveBank
     }
 
 private:
+    // How the lanes find their samples: each its own pair of frames, one pair for all, one mix
+    // of a pair for all, or the pair found anew at each step of a ramping position.
+    enum class Read { perLane, shared, mixed, moving };
+
+    const float* mixed = nullptr;
+    bool replace = false; // the run writes its sums instead of adding them
+
     int groups() const noexcept { return size > lanes ? 2 : 1; }
+
+    void run (float* left, float* right, int n, BlendedFrames* blend, bool replaceOutput) noexcept
+    {
+        if (size == 0 || n <= 0)
+            return;
+        replace = replaceOutput;
+#if TAVIK_WAVE_BANK_SSE2
+        fillUnusedLanes();
+        if (moving)
+            addRunVector<Read::moving> (left, right, n);
+        else if (sharedTables && blend != nullptr && sameWeights()
+                 && (mixed = blend->get (sets[0], tableA[0], tableB[0], frameWeight[0], length)) != nullptr)
+            addRunVector<Read::mixed> (left, right, n);
+        else if (sharedTables)
+            addRunVector<Read::shared> (left, right, n);
+        else
+            addRunVector<Read::perLane> (left, right, n);
+#else
+        (void) blend;
+        for (int j = 0; j < n; ++j)
+        {
+            float l = 0.0f, r = 0.0f;
+            for (int k = 0; k < size; ++k)
+            {
+                const auto v = stepLane (k);
+                l += gainL[k] * v;
+                r += gainR[k] * v;
+            }
+            left[j] = replace ? l : left[j] + l;
+            right[j] = replace ? r : right[j] + r;
+        }
+#endif
+    }
+
+    bool sameWeights() const noexcept
+    {
+        for (int k = 1; k < size; ++k)
+            if (frameWeight[k] != frameWeight[0])
+                return false;
+        return true;
+    }
+
+    template <Read read>
+    void addRunVector (float* left, float* right, int n) noexcept
+    {
+        groups() == 1 ? addRunVector<1, read> (left, right, n) : addRunVector<2, read> (left, right, n);
+    }
 
     // Lanes of the last group past the size follow the first oscillator at a standing phase
     // with zero gains: they stay in range and add nothing.
@@ -187,6 +258,7 @@ private:
         __m128 lastFrame;
         const WaveTableSet* const* sets;
         const int* tableIndex;
+        const float* mixed;
     };
 
     Group loadGroup (int g) const noexcept
@@ -201,7 +273,7 @@ private:
                  _mm_load_pd (rampTarget + base), _mm_load_pd (rampTarget + base + 2),
                  _mm_load_si128 (reinterpret_cast<const __m128i*> (rampCountdown + base)),
                  _mm_load_si128 (reinterpret_cast<const __m128i*> (frameCount + base)),
-                 _mm_load_ps (lastFrame + base), sets + base, tableIndex + base };
+                 _mm_load_ps (lastFrame + base), sets + base, tableIndex + base, mixed };
     }
 
     void storeGroup (int g, const Group& group) noexcept
@@ -215,7 +287,7 @@ private:
     }
 
     // Steps the four lanes of a group and returns their values.
-    template <bool shared, bool withRamp>
+    template <Read read>
     static __m128 step (Group& group, int length) noexcept
     {
         const __m128d wrap = _mm_set1_pd (WaveTableOsc::phaseWrap);
@@ -228,14 +300,18 @@ private:
 
         const __m128 position = _mm_mul_ps (_mm_set1_ps ((float) length),
                                             _mm_movelh_ps (_mm_cvtpd_ps (p0), _mm_cvtpd_ps (p1)));
-        // The index clamped to 0 .. length - 1 in float, where every such index is exact.
-        __m128 index = _mm_cvtepi32_ps (_mm_cvttps_epi32 (position));
-        index = _mm_min_ps (_mm_max_ps (index, _mm_setzero_ps()), _mm_set1_ps ((float) (length - 1)));
-        const __m128 r = _mm_sub_ps (position, index);
+        // A phase in 0 .. phaseWrap gives at most length x 0.9999f, so the index needs none of
+        // the per-sample reader's clamping to stay in 0 .. length - 1.
+        const __m128i whole = _mm_cvttps_epi32 (position);
+        const __m128 r = _mm_sub_ps (position, _mm_cvtepi32_ps (whole));
         alignas (16) int at[lanes];
-        _mm_store_si128 (reinterpret_cast<__m128i*> (at), _mm_cvttps_epi32 (index));
+        _mm_store_si128 (reinterpret_cast<__m128i*> (at), whole);
 
-        if constexpr (withRamp)
+        if constexpr (read == Read::mixed)
+        {
+            return interpolate (group.mixed, at, r);
+        }
+        else if constexpr (read == Read::moving)
         {
             __m128 weight;
             const float* tablesA[lanes];
@@ -247,6 +323,7 @@ private:
         }
         else
         {
+            constexpr bool shared = read == Read::shared;
             const __m128 a = shared ? interpolate (group.tableA[0], at, r) : interpolate (group.tableA, at, r);
             const __m128 b = shared ? interpolate (group.tableB[0], at, r) : interpolate (group.tableB, at, r);
             return _mm_add_ps (a, _mm_mul_ps (_mm_sub_ps (b, a), group.weight));
@@ -318,7 +395,7 @@ private:
 
     // Steps in fours: the per-lane products of four steps are turned so that each step's sum
     // runs over the lanes in order, four steps at once. The last steps go one at a time.
-    template <int numGroups, bool shared, bool withRamp>
+    template <int numGroups, Read read>
     void addRunVector (float* left, float* right, int n) noexcept
     {
         Group group[numGroups];
@@ -331,7 +408,7 @@ private:
             __m128 value[numGroups][lanes];
             for (int s = 0; s < lanes; ++s)
                 for (int g = 0; g < numGroups; ++g)
-                    value[g][s] = step<shared, withRamp> (group[g], length);
+                    value[g][s] = step<read> (group[g], length);
 
             __m128 sumL = _mm_setzero_ps(), sumR = _mm_setzero_ps();
             for (int g = 0; g < numGroups; ++g)
@@ -347,23 +424,31 @@ private:
                 sumL = _mm_add_ps (_mm_add_ps (_mm_add_ps (_mm_add_ps (sumL, l0), l1), l2), l3);
                 sumR = _mm_add_ps (_mm_add_ps (_mm_add_ps (_mm_add_ps (sumR, r0), r1), r2), r3);
             }
-            _mm_storeu_ps (left + j, _mm_add_ps (_mm_loadu_ps (left + j), sumL));
-            _mm_storeu_ps (right + j, _mm_add_ps (_mm_loadu_ps (right + j), sumR));
+            if (replace)
+            {
+                _mm_storeu_ps (left + j, sumL);
+                _mm_storeu_ps (right + j, sumR);
+            }
+            else
+            {
+                _mm_storeu_ps (left + j, _mm_add_ps (_mm_loadu_ps (left + j), sumL));
+                _mm_storeu_ps (right + j, _mm_add_ps (_mm_loadu_ps (right + j), sumR));
+            }
         }
 
         for (; j < n; ++j)
         {
             alignas (16) float value[numGroups * lanes];
             for (int g = 0; g < numGroups; ++g)
-                _mm_store_ps (value + g * lanes, step<shared, withRamp> (group[g], length));
+                _mm_store_ps (value + g * lanes, step<read> (group[g], length));
             float l = 0.0f, r = 0.0f;
             for (int k = 0; k < std::min (size, numGroups * lanes); ++k)
             {
                 l += gainL[k] * value[k];
                 r += gainR[k] * value[k];
             }
-            left[j] += l;
-            right[j] += r;
+            left[j] = replace ? l : left[j] + l;
+            right[j] = replace ? r : right[j] + r;
         }
 
         for (int g = 0; g < numGroups; ++g)

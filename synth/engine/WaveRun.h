@@ -104,6 +104,47 @@ inline void skipWaveRun (WaveTableOsc& osc, int n) noexcept
     }
 }
 
+// skipWaveRun for up to four oscillators: the phases of those at steady increments step side
+// by side, so that their chains of additions overlap instead of following one another.
+inline void skipWaveRuns (WaveTableOsc* const* oscillators, int count, int n) noexcept
+{
+    constexpr int most = 4;
+    WaveTableOsc* steady[most];
+    double phase[most] = {}, increment[most] = {}; // unused lanes stand still at 0
+    int numSteady = 0;
+    for (int k = 0; k < count; ++k)
+    {
+        auto* osc = oscillators[k];
+        if (n > 0 && numSteady < most && ! osc->resetPhase && hasSteadyPhase (*osc))
+        {
+            steady[numSteady] = osc;
+            phase[numSteady] = osc->phase;
+            increment[numSteady] = osc->phaseIncrement;
+            ++numSteady;
+        }
+        else
+        {
+            skipWaveRun (*osc, n);
+        }
+    }
+    if (numSteady == 0)
+        return;
+
+    for (int j = 0; j < n; ++j)
+        for (int k = 0; k < most; ++k)
+        {
+            phase[k] += increment[k];
+            if (phase[k] >= WaveTableOsc::phaseWrap)
+                phase[k] -= WaveTableOsc::phaseWrap;
+        }
+    for (int k = 0; k < numSteady; ++k)
+    {
+        steady[k]->phase = phase[k];
+        for (int j = 0; j < n && steady[k]->position.isSmoothing(); ++j)
+            steady[k]->position.getNextValue();
+    }
+}
+
 // n successive samples of advance() followed by GetOutput(), with the same values.
 inline void renderWaveRun (WaveTableOsc& osc, float* out, int n) noexcept
 {

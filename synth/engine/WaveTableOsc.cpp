@@ -17,5 +17,9 @@ void WaveTableOsc::syncTableCounts() noexcept
     numTables = tables != nullptr ? tables->numTables() : 0;
     if (numTables == 0)
         numFrames = 0;
+    topFrequenciesAscend = numTables > 0;
+    for (int k = 1; k < numTables; ++k)
+        if (! (tables->frames[0][(size_t) k - 1].topFreq <= tables->frames[0][(size_t) k].topFreq))
+            topFrequenciesAscend = false;
     selectTable();
 }

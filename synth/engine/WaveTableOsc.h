@@ -77,6 +77,7 @@ public:
     }
 
     // Chooses the mip table for the present increment; call after every increment change.
+    // The first table whose top frequency is above the increment, else the last.
     void selectTable() noexcept
     {
         if (numTables == 0)
@@ -85,6 +86,13 @@ public:
             return;
         }
         const auto& frame0 = tables->frames[0];
+        // With ascending top frequencies, the present table is still the first one above the
+        // increment when it is above it and the one before is not: the usual case at each tick.
+        const int t = tableIndex;
+        if (topFrequenciesAscend && t >= 0 && t < numTables
+            && (t == 0 || ! (phaseIncrement < frame0[(size_t) t - 1].topFreq))
+            && (t == numTables - 1 || phaseIncrement < frame0[(size_t) t].topFreq))
+            return;
         if (phaseIncrement < frame0[0].topFreq)
         {
             tableIndex = 0;
@@ -143,4 +151,5 @@ private:
     bool tablesBuiltHere = false;  // tables were made by editTables(), so they may be written
     int numFrames = 0;
     int numTables = 0;
+    bool topFrequenciesAscend = false; // over the first frame's tables, as selectTable() reads them
 };

@@ -6,7 +6,9 @@
 // audio thread waits on, then hand the same pointer to each oscillator with setTables().
 
 #include <array>
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -21,6 +23,16 @@ struct WaveTableSet
 {
     static constexpr int maxFrames = 32;
     static constexpr int maxTables = 10;
+
+    // A number no other set content has had: renewed by every write to the tables, so that a
+    // reader keeping something made from a set can tell it from a later one at the same address.
+    std::uint64_t generation = nextGeneration();
+
+    static std::uint64_t nextGeneration() noexcept
+    {
+        static std::atomic<std::uint64_t> counter { 0 };
+        return ++counter;
+    }
 
     int numFrames = 0;                                 // frames filled
     std::array<int, maxFrames> tablesInFrame {};      // tables filled per frame

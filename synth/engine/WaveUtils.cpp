@@ -95,6 +95,7 @@ float makeWaveTable (WaveTableSet& set, int n, double* re, double* im, double sc
         return 0.0f;
 
     auto& table = set.frames[frame][(size_t) count];
+    set.generation = WaveTableSet::nextGeneration();
     table.topFreq = topFreq;
     table.length = n;
     table.samples.assign ((size_t) n + 1, 0.0f);

@@ -1,6 +1,5 @@
 #include "synth/engine/WavetableVoice.h"
 
-#include "synth/engine/WaveBank.h"
 #include "synth/engine/WaveRun.h"
 #include "synth/engine/WaveUtils.h"
 
@@ -499,6 +498,8 @@ void WavetableVoice::renderPiece (juce::AudioBuffer<float>& outputBuffer, int ou
         }
     }
     renderOscillators (runStart, rendered, unisonRuns, unisonGain);
+    unisonSum1.release();
+    unisonSum2.release();
 
     if (rendered < numSamples)
         for (auto* b : { &voiceBuffers.osc1Buffer, &voiceBuffers.osc2Buffer, &voiceBuffers.subBuffer,
@@ -525,14 +526,24 @@ void WavetableVoice::renderOscillators (int from, int to, bool unisonRuns, float
     // moves its phase and ramps; its tables are not read.
     const bool unisonReplaces = unisonActive && unisonWasActive;
     const auto silent = [] (const KvOsc& osc) { return ! osc.fade.isSmoothing() && osc.fade.getTargetValue() == 0.0; };
+    const bool osc1Unheard = unisonReplaces || silent (osc1);
+    const bool osc2Unheard = unisonReplaces || silent (osc2);
+    const bool subUnheard = silent (subOsc);
+    {
+        WaveTableOsc* unheard[3];
+        int count = 0;
+        for (auto [osc, skip] : { std::pair<KvOsc*, bool> { &osc1, osc1Unheard }, { &osc2, osc2Unheard }, { &subOsc, subUnheard } })
+            if (skip)
+                unheard[count++] = osc;
+        skipWaveRuns (unheard, count, n);
+    }
 
-    const auto runOscillator = [&] (KvOsc& osc, juce::AudioBuffer<float>& out, float* fadeLevel)
+    const auto runOscillator = [&] (KvOsc& osc, bool unheard, juce::AudioBuffer<float>& out, float* fadeLevel)
     {
         auto* left = out.getWritePointer (0);
         auto* right = out.getWritePointer (1);
-        if (unisonReplaces || silent (osc))
+        if (unheard)
         {
-            skipWaveRun (osc, n);
             juce::FloatVectorOperations::clear (wave + from, n);
         }
         else
@@ -568,15 +579,14 @@ void WavetableVoice::renderOscillators (int from, int to, bool unisonRuns, float
             fadeLevel[j] = f * level;
         }
     };
-    runOscillator (osc1, voiceBuffers.osc1Buffer, fadeLevel1);
-    runOscillator (osc2, voiceBuffers.osc2Buffer, fadeLevel2);
+    runOscillator (osc1, osc1Unheard, voiceBuffers.osc1Buffer, fadeLevel1);
+    runOscillator (osc2, osc2Unheard, voiceBuffers.osc2Buffer, fadeLevel2);
 
     {
         auto* left = voiceBuffers.subBuffer.getWritePointer (0);
         auto* right = voiceBuffers.subBuffer.getWritePointer (1);
-        if (silent (subOsc))
+        if (subUnheard)
         {
-            skipWaveRun (subOsc, n);
             juce::FloatVectorOperations::clear (left + from, n);
             juce::FloatVectorOperations::clear (right + from, n);
             subOsc._oscLevel.skip (n);
@@ -628,39 +638,12 @@ void WavetableVoice::renderOscillators (int from, int to, bool unisonRuns, float
         return;
 
     const auto copies = (int) std::min (unisonOsc1.size(), unisonOsc2.size());
-    // Copies at steady increments and pan gains are read side by side in one bank, table
-    // position ramps included; the others are read one after another.
-    const auto sumCopies = [&] (std::vector<KvOsc>& oscillators, float* sumLeft, float* sumRight)
-    {
-        juce::FloatVectorOperations::clear (sumLeft + from, n);
-        juce::FloatVectorOperations::clear (sumRight + from, n);
-        WaveBank bank;
-        std::array<KvOsc*, maxUnisonCopies> banked;
-        for (int k = 0; k < copies; ++k)
-        {
-            auto& copy = oscillators[(size_t) k];
-            if (! copy._oscGainL.isSmoothing() && ! copy._oscGainR.isSmoothing()
-                && bank.add (copy, (float) copy._oscGainL.getTargetValue(), (float) copy._oscGainR.getTargetValue()))
-            {
-                banked[(size_t) (bank.size - 1)] = &copy;
-                continue;
-            }
-            renderWaveRun (copy, wave + from, n);
-            for (int j = from; j < to; ++j)
-            {
-                sumLeft[j] += (float) copy._oscGainL.getNextValue() * wave[j];
-                sumRight[j] += (float) copy._oscGainR.getNextValue() * wave[j];
-            }
-        }
-        bank.addRun (sumLeft + from, sumRight + from, n);
-        bank.finish (banked);
-    };
     auto* s1L = scratch.getWritePointer (VoiceBuffers::unison1LeftRow);
     auto* s1R = scratch.getWritePointer (VoiceBuffers::unison1RightRow);
     auto* s2L = scratch.getWritePointer (VoiceBuffers::unison2LeftRow);
     auto* s2R = scratch.getWritePointer (VoiceBuffers::unison2RightRow);
-    sumCopies (unisonOsc1, s1L, s1R);
-    sumCopies (unisonOsc2, s2L, s2R);
+    unisonSum1.render (unisonOsc1, copies, s1L + from, s1R + from, wave + from, n);
+    unisonSum2.render (unisonOsc2, copies, s2L + from, s2R + from, wave + from, n);
 
     auto* u1L = voiceBuffers.unisonOsc1Buffer.getWritePointer (0);
     auto* u1R = voiceBuffers.unisonOsc1Buffer.getWritePointer (1);

@@ -7,8 +7,10 @@
 #include "synth/engine/KvOsc.h"
 #include "synth/engine/Modulation.h"
 #include "synth/engine/UnisonDriftLfo.h"
+#include "synth/engine/UnisonSum.h"
 #include "synth/engine/VoiceBuffers.h"
 #include "synth/engine/VoiceSignalPaths.h"
+#include "synth/engine/WaveUtils.h"
 #include "synth/engine/WavetableSound.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -165,6 +167,9 @@ private:
     int detuneCounter = 0;
     int chosenDetune = 0; // detune routine held by unisonProcess: 1 classic, 2 random
     std::array<double, maxUnisonCopies> unisonLfoValues {};
+    // The sums of each oscillator's unison copies; a resting pair of frames is mixed for tables
+    // as long as every built wave's.
+    UnisonSum unisonSum1 { waveTableLength }, unisonSum2 { waveTableLength };
 
     JUCE_DECLARE_NON_COPYABLE (WavetableVoice)
 };

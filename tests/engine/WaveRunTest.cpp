@@ -36,6 +36,8 @@ TEST (WaveRun, MatchesPerSampleReadsForEveryKindOfState)
         { wave, nan, 0.0, false, false },                  { nullptr, 0.01, 0.0, false, false },
         { wave, 0.01, 0.4, true, false, 2.5 },             { wave, 0.01, 0.4, false, false, nan },
     };
+    // Skipped all together too: the steady ones side by side, more than fit, the rest one by one.
+    std::vector<WaveTableOsc> together, expectedEnds;
     for (const auto& c : cases)
     {
         WaveTableOsc a;
@@ -50,6 +52,7 @@ TEST (WaveRun, MatchesPerSampleReadsForEveryKindOfState)
         a.position.setTargetValue (c.position);
         WaveTableOsc b = a;
         WaveTableOsc skipped = a;
+        together.push_back (a);
 
         std::vector<float> block (300);
         renderWaveRun (a, block.data(), 150);
@@ -66,6 +69,19 @@ TEST (WaveRun, MatchesPerSampleReadsForEveryKindOfState)
         EXPECT_EQ (skipped.phase, b.phase);
         EXPECT_EQ (skipped.position.getCurrentValue(), b.position.getCurrentValue());
         EXPECT_EQ (skipped.position.isSmoothing(), b.position.isSmoothing());
+        expectedEnds.push_back (b);
+    }
+
+    std::vector<WaveTableOsc*> all;
+    for (auto& osc : together)
+        all.push_back (&osc);
+    skipWaveRuns (all.data(), (int) all.size(), 100);
+    skipWaveRuns (all.data(), (int) all.size(), 200);
+    for (size_t k = 0; k < together.size(); ++k)
+    {
+        EXPECT_EQ (together[k].phase, expectedEnds[k].phase) << "case " << k;
+        EXPECT_EQ (together[k].position.getCurrentValue(), expectedEnds[k].position.getCurrentValue()) << "case " << k;
+        EXPECT_EQ (together[k].resetPhase, expectedEnds[k].resetPhase) << "case " << k;
     }
 }
 
@@ -184,4 +200,94 @@ TEST (WaveRun, BankTakesOnlySteadyOscillatorsOfOneTableLength)
     empty.addRun (&left, &right, 1);
     EXPECT_EQ (left, 0.0f);
     EXPECT_EQ (right, 0.0f);
+    left = right = 5.0f;
+    empty.writeRun (&left, &right, 1); // an empty bank writes silence
+    EXPECT_EQ (left, 0.0f);
+    EXPECT_EQ (right, 0.0f);
+}
+
+// Copies resting on one pair of frames may read a mix of the pair: the same sums to within
+// rounding, the same phases exactly, and the exact frame when the weight is 0.
+TEST (WaveRun, BankReadsAMixOfRestingFramesWithinRounding)
+{
+    const auto first = randomWave (11), second = randomWave (12);
+    BlendedFrames mix (waveTableLength);
+
+    struct Case { SharedWaveTables tables; double position; bool exact; };
+    for (const auto& c : { Case { first, 0.5, false }, Case { first, 0.5, false }, Case { second, 0.5, false },
+                           Case { first, 3.0 / 31.0, true }, Case { second, 0.77, false } })
+    {
+        std::vector<WaveTableOsc> oscillators (WaveBank::capacity);
+        for (int k = 0; k < WaveBank::capacity; ++k)
+        {
+            auto& osc = oscillators[(size_t) k];
+            osc.setTables (c.tables);
+            osc.phaseIncrement = 0.01 + 1e-5 * k;
+            osc.selectTable();
+            osc.phase = 0.11 * k;
+            osc.position.setCurrentAndTargetValue (c.position);
+        }
+        auto reference = oscillators;
+
+        WaveBank bank;
+        std::vector<WaveTableOsc*> bankOrder;
+        for (auto& osc : oscillators)
+        {
+            ASSERT_TRUE (bank.add (osc, 0.9f, -0.4f));
+            bankOrder.push_back (&osc);
+        }
+        constexpr int run = 37;
+        std::vector<float> left (run, 0.0f), right (run, 0.0f);
+        bank.addRun (left.data(), right.data(), run, &mix);
+        bank.finish (bankOrder);
+
+        for (int j = 0; j < run; ++j)
+        {
+            float expectedLeft = 0.0f, expectedRight = 0.0f;
+            for (auto& osc : reference)
+            {
+                osc.advance();
+                const auto v = osc.GetOutput();
+                expectedLeft += 0.9f * v;
+                expectedRight += -0.4f * v;
+            }
+            if (c.exact)
+            {
+                ASSERT_EQ (left[(size_t) j], expectedLeft) << j;
+                ASSERT_EQ (right[(size_t) j], expectedRight) << j;
+            }
+            else
+            {
+                ASSERT_NEAR (left[(size_t) j], expectedLeft, 1e-5f) << c.position << " step " << j;
+                ASSERT_NEAR (right[(size_t) j], expectedRight, 1e-5f) << c.position << " step " << j;
+            }
+        }
+        for (int k = 0; k < WaveBank::capacity; ++k)
+            ASSERT_EQ (oscillators[(size_t) k].phase, reference[(size_t) k].phase);
+    }
+}
+
+// A kept mix is made again when the set's tables are written, even at the same addresses.
+TEST (WaveRun, MixOfFramesFollowsTheSetsGeneration)
+{
+    std::vector<float> a (9, 1.0f), b (9, 3.0f);
+    WaveTableSet set;
+    BlendedFrames mix (8);
+
+    EXPECT_EQ (mix.get (&set, a.data(), b.data(), 0.0f, 8), a.data());
+    EXPECT_EQ (mix.get (&set, a.data(), b.data(), 0.5f, 9), nullptr); // longer than the mix holds
+
+    EXPECT_EQ (mix.get (&set, a.data(), b.data(), 0.5f, 8)[8], 2.0f);
+    b.assign (9, 5.0f);
+    EXPECT_EQ (mix.get (&set, a.data(), b.data(), 0.5f, 8)[8], 2.0f); // same key: kept
+    set.generation = WaveTableSet::nextGeneration();
+    EXPECT_EQ (mix.get (&set, a.data(), b.data(), 0.5f, 8)[8], 3.0f);
+    EXPECT_EQ (mix.get (&set, a.data(), b.data(), 0.25f, 8)[3], 2.0f);
+
+    // Building tables into a set gives it a new generation.
+    const auto before = set.generation;
+    std::vector<double> re (64, 0.0), im (64, 0.0);
+    re[1] = 1.0;
+    fillTables (set, re.data(), im.data(), 64);
+    EXPECT_NE (set.generation, before);
 }

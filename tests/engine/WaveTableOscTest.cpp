@@ -86,6 +86,45 @@ TEST (WaveTableOsc, SelectsTheMipTableByIncrement)
     }
 }
 
+// Whatever table was chosen before, the choice is the first table whose top frequency is above
+// the increment (else the last), for built sets and for a set whose top frequencies do not ascend.
+TEST (WaveTableOsc, TableChoiceDoesNotDependOnThePreviousOne)
+{
+    auto unordered = std::make_shared<WaveTableSet>();
+    unordered->numFrames = 1;
+    unordered->tablesInFrame[0] = 4;
+    const double tops[] = { 0.01, 0.005, 0.02, 0.04 };
+    for (size_t k = 0; k < 4; ++k)
+    {
+        auto& t = unordered->frames[0][k];
+        t.topFreq = tops[k];
+        t.length = 4;
+        t.samples.assign (5, 0.0f);
+    }
+
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (const SharedWaveTables& set : { classicWaveTables(), SharedWaveTables (unordered) })
+    {
+        WaveTableOsc osc;
+        osc.setTables (set);
+        const auto scan = [&] (double increment)
+        {
+            for (int k = 0; k < osc.getNumTables(); ++k)
+                if (increment < osc.getTable (0, k).topFreq)
+                    return k;
+            return osc.getNumTables() - 1;
+        };
+        juce::Random random (3);
+        for (int i = 0; i < 4000; ++i)
+        {
+            const int kind = random.nextInt (10);
+            osc.phaseIncrement = kind == 0 ? nan : kind == 1 ? -0.01 : kind == 2 ? 0.6 : 0.05 * std::pow (random.nextDouble(), 3.0);
+            osc.selectTable();
+            ASSERT_EQ (osc.tableIndex, scan (osc.phaseIncrement)) << osc.phaseIncrement;
+        }
+    }
+}
+
 TEST (WaveTableOsc, CrossfadesNeighbouringFramesByPosition)
 {
     WaveTableOsc osc;

@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include "synth/engine/UnisonSum.h"
+#include "synth/engine/WaveUtils.h"
+
+#include <vector>
+
+namespace
+{
+// Eight copies of a 32-frame wave at slightly different increments and phases.
+std::vector<KvOsc> makeCopies (const SharedWaveTables& wave, double position)
+{
+    std::vector<KvOsc> copies (8);
+    for (size_t k = 0; k < copies.size(); ++k)
+    {
+        auto& copy = copies[k];
+        copy.setTables (wave);
+        copy.phaseIncrement = 0.004 + 1e-5 * (double) k;
+        copy.selectTable();
+        copy.phase = 0.12 * (double) k;
+        copy.position.setCurrentAndTargetValue (position);
+        copy._oscGainL.setCurrentAndTargetValue (0.2 + 0.1 * (double) k);
+        copy._oscGainR.setCurrentAndTargetValue (1.0 - 0.1 * (double) k);
+    }
+    return copies;
+}
+
+SharedWaveTables morphingWave()
+{
+    std::vector<float> cycles ((size_t) arbitraryWaveFrames * waveTableLength);
+    juce::Random random (5);
+    for (auto& x : cycles)
+        x = random.nextFloat() - 0.5f;
+    return makeArbitraryWaveTables (cycles.data(), waveTableLength);
+}
+} // namespace
+
+// Run after run with the increments changing in between, as the detune changes them at every
+// tick, and now and then a change the kept bank cannot follow (a gain, the mip table, a position
+// ramp): the sums are the copies read one by one, and release() hands back their exact phases.
+TEST (UnisonSum, KeptBankFollowsTheCopiesRunByRun)
+{
+    const auto wave = morphingWave();
+    // At position 0 every copy reads one frame, exactly; between frames it reads their mix.
+    for (const double position : { 0.0, 0.5 })
+    {
+        auto copies = makeCopies (wave, position);
+        auto reference = copies;
+        UnisonSum sum (waveTableLength);
+        constexpr int run = 16;
+        std::vector<float> left (run), right (run), wave (run);
+
+        for (int r = 0; r < 12; ++r)
+        {
+            for (auto* set : { &copies, &reference })
+            {
+                auto& c = *set;
+                for (size_t k = 0; k < c.size(); ++k)
+                {
+                    c[k].phaseIncrement = 0.004 + 1e-5 * (double) k + 1e-6 * r;
+                    if (r == 4)
+                        c[k].phaseIncrement = 0.06; // another mip table
+                    c[k].selectTable();
+                }
+                if (r == 6)
+                    c[3]._oscGainL.setCurrentAndTargetValue (0.75);
+                if (r == 8)
+                {
+                    c[5].position.reset (20);
+                    c[5].position.setTargetValue (0.9);
+                }
+            }
+
+            sum.render (copies, (int) copies.size(), left.data(), right.data(), wave.data(), run);
+            for (int j = 0; j < run; ++j)
+            {
+                float expectedLeft = 0.0f, expectedRight = 0.0f;
+                for (auto& copy : reference)
+                {
+                    copy.advance();
+                    const auto v = copy.GetOutput();
+                    expectedLeft += (float) copy._oscGainL.getNextValue() * v;
+                    expectedRight += (float) copy._oscGainR.getNextValue() * v;
+                }
+                const float tolerance = position == 0.0 ? 0.0f : 1e-5f;
+                ASSERT_NEAR (left[(size_t) j], expectedLeft, tolerance) << "position " << position << " run " << r << " step " << j;
+                ASSERT_NEAR (right[(size_t) j], expectedRight, tolerance) << "position " << position << " run " << r << " step " << j;
+            }
+        }
+        sum.release();
+        for (size_t k = 0; k < copies.size(); ++k)
+        {
+            EXPECT_EQ (copies[k].phase, reference[k].phase) << k;
+            EXPECT_EQ (copies[k].position.getCurrentValue(), reference[k].position.getCurrentValue()) << k;
+        }
+    }
+}

@@ -288,7 +288,7 @@ private:
 
     // Steps the four lanes of a group and returns their values.
     template <Read read>
-    static __m128 step (Group& group, int length) noexcept
+    static __m128 step (Group& group, __m128 length) noexcept
     {
         const __m128d wrap = _mm_set1_pd (WaveTableOsc::phaseWrap);
         __m128d p0 = _mm_add_pd (group.phase01, group.increment01);
@@ -298,7 +298,7 @@ private:
         group.phase01 = p0;
         group.phase23 = p1;
 
-        const __m128 position = _mm_mul_ps (_mm_set1_ps ((float) length),
+        const __m128 position = _mm_mul_ps (length,
                                             _mm_movelh_ps (_mm_cvtpd_ps (p0), _mm_cvtpd_ps (p1)));
         // A phase in 0 .. phaseWrap gives at most length x 0.9999f, so the index needs none of
         // the per-sample reader's clamping to stay in 0 .. length - 1.
@@ -393,14 +393,22 @@ private:
         return _mm_add_ps (s0, _mm_mul_ps (_mm_sub_ps (s1, s0), r));
     }
 
-    // Steps in fours: the per-lane products of four steps are turned so that each step's sum
-    // runs over the lanes in order, four steps at once. The last steps go one at a time.
+    // Steps in fours: the values of four steps are turned so that each lane's four values lie
+    // in one vector, and each step's sum runs over the lanes in order, four steps at once. The
+    // last steps go one at a time.
     template <int numGroups, Read read>
     void addRunVector (float* left, float* right, int n) noexcept
     {
         Group group[numGroups];
         for (int g = 0; g < numGroups; ++g)
             group[g] = loadGroup (g);
+        const __m128 lengthInLanes = _mm_set1_ps ((float) length);
+        __m128 laneGainL[numGroups * lanes], laneGainR[numGroups * lanes];
+        for (int k = 0; k < numGroups * lanes; ++k)
+        {
+            laneGainL[k] = _mm_set1_ps (gainL[k]);
+            laneGainR[k] = _mm_set1_ps (gainR[k]);
+        }
 
         int j = 0;
         for (; j + lanes <= n; j += lanes)
@@ -408,21 +416,19 @@ private:
             __m128 value[numGroups][lanes];
             for (int s = 0; s < lanes; ++s)
                 for (int g = 0; g < numGroups; ++g)
-                    value[g][s] = step<read> (group[g], length);
+                    value[g][s] = step<read> (group[g], lengthInLanes);
 
             __m128 sumL = _mm_setzero_ps(), sumR = _mm_setzero_ps();
             for (int g = 0; g < numGroups; ++g)
             {
-                const __m128 gl = group[g].gainL, gr = group[g].gainR;
-                __m128 l0 = _mm_mul_ps (gl, value[g][0]), l1 = _mm_mul_ps (gl, value[g][1]);
-                __m128 l2 = _mm_mul_ps (gl, value[g][2]), l3 = _mm_mul_ps (gl, value[g][3]);
-                __m128 r0 = _mm_mul_ps (gr, value[g][0]), r1 = _mm_mul_ps (gr, value[g][1]);
-                __m128 r2 = _mm_mul_ps (gr, value[g][2]), r3 = _mm_mul_ps (gr, value[g][3]);
-                _MM_TRANSPOSE4_PS (l0, l1, l2, l3);
-                _MM_TRANSPOSE4_PS (r0, r1, r2, r3);
+                auto& v = value[g];
+                _MM_TRANSPOSE4_PS (v[0], v[1], v[2], v[3]); // v[k]: lane k at the four steps
                 // Lanes past the size add +0, which leaves every sum as it is.
-                sumL = _mm_add_ps (_mm_add_ps (_mm_add_ps (_mm_add_ps (sumL, l0), l1), l2), l3);
-                sumR = _mm_add_ps (_mm_add_ps (_mm_add_ps (_mm_add_ps (sumR, r0), r1), r2), r3);
+                for (int k = 0; k < lanes; ++k)
+                {
+                    sumL = _mm_add_ps (sumL, _mm_mul_ps (laneGainL[g * lanes + k], v[k]));
+                    sumR = _mm_add_ps (sumR, _mm_mul_ps (laneGainR[g * lanes + k], v[k]));
+                }
             }
             if (replace)
             {
@@ -440,7 +446,7 @@ private:
         {
             alignas (16) float value[numGroups * lanes];
             for (int g = 0; g < numGroups; ++g)
-                _mm_store_ps (value + g * lanes, step<read> (group[g], length));
+                _mm_store_ps (value + g * lanes, step<read> (group[g], lengthInLanes));
             float l = 0.0f, r = 0.0f;
             for (int k = 0; k < std::min (size, numGroups * lanes); ++k)
             {

@@ -542,22 +542,29 @@ void WavetableVoice::renderOscillators (int from, int to, bool unisonRuns, float
     {
         auto* left = out.getWritePointer (0);
         auto* right = out.getWritePointer (1);
-        if (unheard)
+        const bool steady = isSteady (osc.fade) && isSteady (osc._oscLevel) && isSteady (osc._oscGainL) && isSteady (osc._oscGainR);
+        // Ramps at rest give their target at every step, so the products are loop constants.
+        const auto steadyFadeLevel = [&]
         {
-            juce::FloatVectorOperations::clear (wave + from, n);
-        }
-        else
-        {
-            renderWaveRun (osc, wave + from, n);
-        }
-        if (isSteady (osc.fade) && isSteady (osc._oscLevel) && isSteady (osc._oscGainL) && isSteady (osc._oscGainR))
-        {
-            // Ramps at rest give their target at every step, so the products are loop constants.
             const auto f = (float) osc.fade.getTargetValue();
             const auto level = (float) osc._oscLevel.getTargetValue();
             juce::FloatVectorOperations::fill (fadeLevel + from, f * level, n);
-            if (unisonReplaces)
-                return; // the unison sum takes this buffer's place at the block end
+        };
+        if (steady && unisonReplaces)
+        {
+            steadyFadeLevel(); // the unison sum takes this buffer's place at the block end
+            return;
+        }
+
+        if (unheard)
+            juce::FloatVectorOperations::clear (wave + from, n);
+        else
+            renderWaveRun (osc, wave + from, n);
+        if (steady)
+        {
+            steadyFadeLevel();
+            const auto f = (float) osc.fade.getTargetValue();
+            const auto level = (float) osc._oscLevel.getTargetValue();
             const auto gainL = (float) osc._oscGainL.getTargetValue();
             const auto gainR = (float) osc._oscGainR.getTargetValue();
             for (int j = from; j < to; ++j)

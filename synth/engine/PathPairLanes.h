@@ -300,16 +300,31 @@ void runPaths (float* const (&audio)[4], const float* const (&noiseAndSub)[4], s
 
     Lanes driven[4];
     size_t i = 0;
+    if (n >= 4)
+    {
+        loadColumns (in, 0, driven);
+        for (int k = 0; k < 4; ++k)
+            driven[k] = path.drive (driven[k]);
+        i = 4;
+    }
     for (; i + 4 <= n; i += 4)
     {
-        Lanes next[4];
+        // Sample k of the next four through the drive, next to sample k of the present four
+        // through the filter: neither recursion waits on the other.
+        Lanes next[4], e[4];
         loadColumns (in, i, next);
+        loadColumns (noiseAndSub, i - 4, e);
         for (int k = 0; k < 4; ++k)
+        {
             next[k] = path.drive (next[k]);
-        if (i > 0)
-            filterColumns (path, driven, i - 4, audio);
+            driven[k] = path.afterDrive (driven[k], e[k]);
+        }
+        Lanes::transpose (driven[0], driven[1], driven[2], driven[3]);
         for (int k = 0; k < 4; ++k)
+        {
+            driven[k].store (audio[k] + i - 4);
             driven[k] = next[k];
+        }
     }
     if (i > 0)
         filterColumns (path, driven, i - 4, audio);

@@ -173,20 +173,6 @@ private:
 #endif
     }
 
-    bool sameWeights() const noexcept
-    {
-        for (int k = 1; k < size; ++k)
-            if (frameWeight[k] != frameWeight[0])
-                return false;
-        return true;
-    }
-
-    template <Read read>
-    void addRunVector (float* left, float* right, int n) noexcept
-    {
-        groups() == 1 ? addRunVector<1, read> (left, right, n) : addRunVector<2, read> (left, right, n);
-    }
-
     // Lanes of the last group past the size follow the first oscillator at a standing phase
     // with zero gains: they stay in range and add nothing.
     void fillUnusedLanes() noexcept
@@ -246,6 +232,20 @@ private:
     }
 
 #if TAVIK_WAVE_BANK_SSE2
+    bool sameWeights() const noexcept
+    {
+        for (int k = 1; k < size; ++k)
+            if (frameWeight[k] != frameWeight[0])
+                return false;
+        return true;
+    }
+
+    template <Read read>
+    void addRunVector (float* left, float* right, int n) noexcept
+    {
+        groups() == 1 ? addRunVector<1, read> (left, right, n) : addRunVector<2, read> (left, right, n);
+    }
+
     // One group of four lanes held in registers for a run.
     struct Group
     {

@@ -41,7 +41,8 @@ public:
         updateDamping();
     }
 
-    // Sizes the delay lines for the rate (allocates: not on the audio thread) and clears them.
+    // Sizes the delay lines for the rate (allocates: not on the audio thread) and clears them
+    // and the combs' filter states.
     void setSampleRate (double sampleRate)
     {
         static constexpr short combTunings[] = { 1116, 1188, 1277, 1356, 1422, 1491, 1557, 1617 }; // at 44.1 kHz
@@ -49,16 +50,18 @@ public:
         const int stereoSpread = 23;
         const int intSampleRate = (int) sampleRate;
 
-        for (int i = 0; i < numCombs; ++i)
+        for (size_t i = 0; i < numCombs; ++i)
         {
-            comb[0][(size_t) i].setSize ((intSampleRate * combTunings[i]) / 44100);
-            comb[1][(size_t) i].setSize ((intSampleRate * (combTunings[i] + stereoSpread)) / 44100);
+            comb[0][i].setSize ((intSampleRate * combTunings[i]) / 44100);
+            comb[1][i].setSize ((intSampleRate * (combTunings[i] + stereoSpread)) / 44100);
         }
-        for (int i = 0; i < numAllPasses; ++i)
+        for (size_t i = 0; i < numAllPasses; ++i)
         {
-            allPass[0][(size_t) i].setSize ((intSampleRate * allPassTunings[i]) / 44100);
-            allPass[1][(size_t) i].setSize ((intSampleRate * (allPassTunings[i] + stereoSpread)) / 44100);
+            allPass[0][i].setSize ((intSampleRate * allPassTunings[i]) / 44100);
+            allPass[1][i].setSize ((intSampleRate * (allPassTunings[i] + stereoSpread)) / 44100);
         }
+
+        reset(); // the framework clears every line and comb state when it sizes them
 
         const double smoothTime = 0.01;
         for (auto* s : { &damping, &feedback, &dryGain, &wetGain1, &wetGain2 })
@@ -132,6 +135,7 @@ private:
         std::vector<float> buffer = std::vector<float> (1, 0.0f);
         int index = 0;
 
+        // Keeps the index when the size stays; the owner clears the line.
         void setSize (int size)
         {
             size = std::max (size, 1);
@@ -140,7 +144,6 @@ private:
                 buffer.assign ((size_t) size, 0.0f);
                 index = 0;
             }
-            clear();
         }
 
         void clear() noexcept { std::fill (buffer.begin(), buffer.end(), 0.0f); }

@@ -80,32 +80,9 @@ private:
 };
 
 // n successive advance() calls and the position steps of n GetOutput() calls, without reading
-// the tables: for an oscillator whose output is not heard.
-inline void skipWaveRun (WaveTableOsc& osc, int n) noexcept
-{
-    if (n > 0 && ! osc.resetPhase && hasSteadyPhase (osc))
-    {
-        double phase = osc.phase;
-        for (int j = 0; j < n; ++j)
-        {
-            phase += osc.phaseIncrement;
-            if (phase >= WaveTableOsc::phaseWrap)
-                phase -= WaveTableOsc::phaseWrap;
-        }
-        osc.phase = phase;
-        for (int j = 0; j < n && osc.position.isSmoothing(); ++j)
-            osc.position.getNextValue();
-        return;
-    }
-    for (int j = 0; j < n; ++j)
-    {
-        osc.advance();
-        osc.position.getNextValue();
-    }
-}
-
-// skipWaveRun for up to four oscillators: the phases of those at steady increments step side
-// by side, so that their chains of additions overlap instead of following one another.
+// the tables, for each of the oscillators: for oscillators whose output is not heard. The phases
+// of up to four at steady increments step side by side, so that their chains of additions
+// overlap instead of following one another; the others step one sample at a time.
 inline void skipWaveRuns (WaveTableOsc* const* oscillators, int count, int n) noexcept
 {
     constexpr int most = 4;
@@ -121,10 +98,12 @@ inline void skipWaveRuns (WaveTableOsc* const* oscillators, int count, int n) no
             phase[numSteady] = osc->phase;
             increment[numSteady] = osc->phaseIncrement;
             ++numSteady;
+            continue;
         }
-        else
+        for (int j = 0; j < n; ++j)
         {
-            skipWaveRun (*osc, n);
+            osc->advance();
+            osc->position.getNextValue();
         }
     }
     if (numSteady == 0)
@@ -143,6 +122,12 @@ inline void skipWaveRuns (WaveTableOsc* const* oscillators, int count, int n) no
         for (int j = 0; j < n && steady[k]->position.isSmoothing(); ++j)
             steady[k]->position.getNextValue();
     }
+}
+
+inline void skipWaveRun (WaveTableOsc& osc, int n) noexcept
+{
+    WaveTableOsc* const one[] = { &osc };
+    skipWaveRuns (one, 1, n);
 }
 
 // n successive samples of advance() followed by GetOutput(), with the same values.

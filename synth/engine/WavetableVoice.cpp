@@ -544,16 +544,13 @@ void WavetableVoice::renderOscillators (int from, int to, bool unisonRuns, float
         auto* right = out.getWritePointer (1);
         const bool steady = isSteady (osc.fade) && isSteady (osc._oscLevel) && isSteady (osc._oscGainL) && isSteady (osc._oscGainR);
         // Ramps at rest give their target at every step, so the products are loop constants.
-        const auto steadyFadeLevel = [&]
+        const auto restingFade = (float) osc.fade.getTargetValue();
+        const auto restingLevel = (float) osc._oscLevel.getTargetValue();
+        if (steady)
         {
-            const auto f = (float) osc.fade.getTargetValue();
-            const auto level = (float) osc._oscLevel.getTargetValue();
-            juce::FloatVectorOperations::fill (fadeLevel + from, f * level, n);
-        };
-        if (steady && unisonReplaces)
-        {
-            steadyFadeLevel(); // the unison sum takes this buffer's place at the block end
-            return;
+            juce::FloatVectorOperations::fill (fadeLevel + from, restingFade * restingLevel, n);
+            if (unisonReplaces)
+                return; // the unison sum takes this buffer's place at the block end
         }
 
         if (unheard)
@@ -562,14 +559,11 @@ void WavetableVoice::renderOscillators (int from, int to, bool unisonRuns, float
             renderWaveRun (osc, wave + from, n);
         if (steady)
         {
-            steadyFadeLevel();
-            const auto f = (float) osc.fade.getTargetValue();
-            const auto level = (float) osc._oscLevel.getTargetValue();
             const auto gainL = (float) osc._oscGainL.getTargetValue();
             const auto gainR = (float) osc._oscGainR.getTargetValue();
             for (int j = from; j < to; ++j)
             {
-                const auto w = level * (gains[j] * wave[j] * v) * f;
+                const auto w = restingLevel * (gains[j] * wave[j] * v) * restingFade;
                 left[j] = gainL * w;
                 right[j] = gainR * w;
             }

@@ -5,7 +5,8 @@
 #include <vector>
 
 // The master reverb must give the framework's reverb output to the bit: at every supported rate,
-// over blocks of any length, through parameter changes (freeze included) and a reset.
+// over blocks of any length, through parameter changes (freeze included), a reset and a
+// second preparation.
 TEST (KvReverb, MatchesTheFrameworksReverbToTheBit)
 {
     for (const double rate : { 44100.0, 48000.0, 96000.0, 192000.0 })
@@ -35,6 +36,11 @@ TEST (KvReverb, MatchesTheFrameworksReverbToTheBit)
             {
                 reference.reset();
                 reverb.reset();
+            }
+            if (block == 52) // preparing again at the same rate clears the states too
+            {
+                reference.setSampleRate (rate);
+                reverb.setSampleRate (rate);
             }
             const int n = random.nextInt (700);
             l1.resize ((size_t) n);

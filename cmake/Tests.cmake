@@ -11,9 +11,15 @@ add_executable(tavik_tests ${TAVIK_TEST_SOURCES})
 tavik_link_shared_code(tavik_tests)
 target_link_libraries(tavik_tests PRIVATE GTest::gtest)
 target_include_directories(tavik_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
-target_compile_definitions(tavik_tests PRIVATE
-    TAVIK_VST3_BUNDLE="${TAVIK_VST3_ARTEFACT}"
-    TAVIK_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+# Checkout paths reach the tests through a generated header, not the command line, so that
+# the same test source compiles to the same cache entry in every checkout (ccache basedir).
+file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/generated/tests/TestPaths.h CONTENT
+"#pragma once
+#define TAVIK_VST3_BUNDLE \"${TAVIK_VST3_ARTEFACT}\"
+#define TAVIK_SOURCE_DIR \"${CMAKE_SOURCE_DIR}\"
+#define TAVIK_BUILD_DIR \"${CMAKE_BINARY_DIR}\"
+")
+target_include_directories(tavik_tests PRIVATE ${CMAKE_BINARY_DIR}/generated/tests)
 # The end-to-end tests load the built bundle.
 add_dependencies(tavik_tests TavikSynth_VST3)
 gtest_discover_tests(tavik_tests

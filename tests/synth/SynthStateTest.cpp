@@ -1,4 +1,5 @@
 // The synthesizer's state: its stored form, loading it back and what a load must survive.
+#include "TestPaths.h"
 #include "synth/SerialisationTree.h"
 #include "synth/SynthTestSupport.h"
 

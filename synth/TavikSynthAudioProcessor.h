@@ -4,6 +4,7 @@
 #include "synth/Listener.h"
 #include "synth/MidiCCManager.h"
 #include "synth/ModDestination.h"
+#include "synth/SectionSettings.h"
 #include "synth/SynthParameter.h"
 #include "synth/WaveLibrary.h"
 #include "synth/WavePresets.h"
@@ -140,6 +141,77 @@ public:
     void removeController (int cc, SynthParameter parameter);
     void learnController (SynthParameter parameter);
     void setControllerMap (const std::vector<CCPair>& pairs);
+
+    //==============================================================================
+    // The editor's one way in: one operation per kind of setting, each taking stateLock
+    // itself for a few microseconds (any thread but the audio thread, where the controller
+    // map calls the same operations inside the block). Oscillator, filter, LFO and delay
+    // line numbers are 1 and 2 (delay lines 0 and 1); any other number changes nothing.
+    void setOscActive (int osc, bool on);
+    void setOscPosition (int osc, double position);     // 0..1, unison copies too
+    void setOscPan (int osc, double pan);               // -100..100, unison copies spread
+    void setOscLevel (int osc, double level);           // linear 0..2, unison copies too
+    void setOscSemitone (int osc, int semitones);
+    void setSubActive (bool on);
+    void setSubLevel (double level);
+    void setSubPosition (double position);
+    void setSubSemitone (int semitones);
+    void setNoiseActive (bool on);
+    void setNoiseType (int type);
+    void setNoiseLevel (float level);
+    void setNoiseToFilter (int filter, bool on);
+    void setUnisonActive (bool on);
+    void setUnisonType (int type);
+    void setUnisonAmount (double amount);               // 0..1
+    void setNumUnisonVoices (int count);
+    void setFilterActive (int filter, bool on);
+    void setFilterType (int filter, int type);
+    void setFilterCutoff (int filter, double hz);
+    void setDriveActive (bool on);
+    void setReverbActive (bool on);
+    void setReverbRoomSize (float roomSize);            // 0..1
+    void setReverbWidth (float width);                  // 0..1
+    void setReverbMix (float wetLevel);                 // 0..1, dry = 1 - wet
+    void setDelayActive (bool on);
+    void setDelayTime (int line, float ms);
+    void setDelayFeedback (double feedback);            // 0..1, per quarter note in beat-rate mode
+    void setDelayMix (float mix);                       // 0..1, both lines
+    void setDelayBeatRateMode (bool beatRate);
+    void setAmpEnvelope (EnvelopeStage stage, float value);
+    void setModEnvelope (EnvelopeStage stage, float value);
+    void setLfoFrequency (int lfo, double hz);
+    void setLfoBeatRate (int lfo, double wholeNotes);   // and the rate it gives at the tempo
+    void setLfoHzMode (int lfo, bool hzMode);
+    void setLfoRetrigger (int lfo, bool retrigger);
+    void setLfoWaveform (int lfo, Waveform waveform);
+    void setLfoAttack (int lfo, float seconds);
+    void setModActive (bool on);
+    void setGlideActive (bool on);
+    void setGlideTime (float seconds);
+
+    // Section reads for the editor's refreshes, each in one short locked read.
+    OscillatorSettings getOscSettings (int osc) const;
+    SubOscillatorSettings getSubOscSettings() const;
+    NoiseSettings getNoiseSettings() const;
+    UnisonSettings getUnisonSettings() const;
+    FilterSettings getFilterSettings (int filter) const;
+    DriveSettings getDriveSettings() const;
+    ReverbSettings getReverbSettings() const;
+    DelaySettings getDelaySettings() const;
+    LfoSettings getLfoSettings (int lfo) const;
+    juce::KvADSR::Parameters getAmpEnvelope() const;
+    juce::KvADSR::Parameters getModEnvelope() const;
+    GlideSettings getGlideSettings() const;
+    bool getModActive() const;
+    double getCurrentBpm() const;
+    int getOsc1WaveId() const;
+    int getOsc2WaveId() const;
+
+    // Display reads: the value of the highest-numbered sounding voice (voice 0 when none
+    // sounds), found and read under one lock.
+    double getPlayingOscPosition (int osc) const;
+    double getPlayingFilterCutoff (int filter) const;
+    LfoDisplayValues getLfoDisplayValues (int lfo) const;
 
     // Posting a section refresh to the editor (any thread, never blocks or allocates).
     void updateFilter1GUI()  { refreshQueue.post (RefreshSlot::filter1); }

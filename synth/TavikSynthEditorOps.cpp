@@ -146,3 +146,168 @@ void TavikSynthAudioProcessor::setControllerMap (const std::vector<CCPair>& pair
     const juce::ScopedLock sl (stateLock);
     midiCCManager.setControlPairs (pairs);
 }
+
+//==============================================================================
+// Section reads: everything one refresh shows, read in one locked pass.
+OscillatorSettings TavikSynthAudioProcessor::getOscSettings (int osc) const
+{
+    if (osc != 1 && osc != 2)
+        return {};
+    return readVoice0 (*this, [osc] (WavetableVoice& v) {
+        const auto& o = osc == 1 ? v.osc1 : v.osc2;
+        return OscillatorSettings { o._isActive, o._oscLevel.getTargetValue(), o._currentPosition,
+                                    o._oscGainR.getTargetValue(), o._semitone_tune };
+    });
+}
+
+SubOscillatorSettings TavikSynthAudioProcessor::getSubOscSettings() const
+{
+    return readVoice0 (*this, [] (WavetableVoice& v) {
+        const auto& o = v.subOsc;
+        return SubOscillatorSettings { o._isActive, o._oscLevel.getTargetValue(), o._currentPosition, o._semitone_tune };
+    });
+}
+
+NoiseSettings TavikSynthAudioProcessor::getNoiseSettings() const
+{
+    return readVoice0 (*this, [] (WavetableVoice& v) {
+        return NoiseSettings { v._isActive, v._level, v._noiseType, v._isFilterPathOne, v._isFilterPathTwo };
+    });
+}
+
+UnisonSettings TavikSynthAudioProcessor::getUnisonSettings() const
+{
+    return readVoice0 (*this, [] (WavetableVoice& v) {
+        const int voices = v.unisonRebuildPending.load() ? v.pendingNumUnisonVoices.load() : v.numUnisonVoices.load();
+        return UnisonSettings { v.unisonEnabled, v.unisonAmount, v.unisonType, voices };
+    });
+}
+
+FilterSettings TavikSynthAudioProcessor::getFilterSettings (int filter) const
+{
+    if (filter != 1 && filter != 2)
+        return {};
+    return readVoice0 (*this, [filter] (WavetableVoice& v) {
+        const auto& f = filter == 1 ? v.filter1 : v.filter2;
+        return FilterSettings { f._active, f._filterType, f.cutoff.getTargetValue(), f._resonance };
+    });
+}
+
+DriveSettings TavikSynthAudioProcessor::getDriveSettings() const
+{
+    return readVoice0 (*this, [] (WavetableVoice& v) {
+        return DriveSettings { v.driveEnabled, v.drive1.dbPerUnit != 0.0f ? v.drive1.pre_gain_dB / v.drive1.dbPerUnit : 0.0f };
+    });
+}
+
+ReverbSettings TavikSynthAudioProcessor::getReverbSettings() const
+{
+    const juce::ScopedLock sl (stateLock);
+    return { reverbActive, revParams.roomSize, revParams.width, revParams.wetLevel };
+}
+
+DelaySettings TavikSynthAudioProcessor::getDelaySettings() const
+{
+    const juce::ScopedLock sl (stateLock);
+    return { delay0Params.active, delay0Params.delayTime, delay1Params.delayTime, delay0Params.mix,
+             delayMasterFeedback, isDelayBeatRateMode, currentBpm };
+}
+
+LfoSettings TavikSynthAudioProcessor::getLfoSettings (int lfo) const
+{
+    if (lfo != 1 && lfo != 2)
+        return {};
+    return readVoice0 (*this, [lfo] (WavetableVoice& v) {
+        const auto& l = lfo == 1 ? v.lfo1 : v.lfo2;
+        const auto attack = lfo == 1 ? v.lfo1FadeParameters.attack : v.lfo2FadeParameters.attack;
+        return LfoSettings { l._isHzMode, l._baseFrequency, l._beatRate, l._retrigger, l._waveform, attack };
+    });
+}
+
+juce::KvADSR::Parameters TavikSynthAudioProcessor::getAmpEnvelope() const
+{
+    return readVoice0 (*this, [] (WavetableVoice& v) { return v.ampParameters; });
+}
+
+juce::KvADSR::Parameters TavikSynthAudioProcessor::getModEnvelope() const
+{
+    return readVoice0 (*this, [] (WavetableVoice& v) { return v.modParameters; });
+}
+
+GlideSettings TavikSynthAudioProcessor::getGlideSettings() const
+{
+    return readVoice0 (*this, [] (WavetableVoice& v) { return GlideSettings { v.glideEnabled, v.glideTime }; });
+}
+
+bool TavikSynthAudioProcessor::getModActive() const
+{
+    const juce::ScopedLock sl (stateLock);
+    auto* v = getVoice (0);
+    return v == nullptr || v->isModActive;
+}
+
+double TavikSynthAudioProcessor::getCurrentBpm() const
+{
+    const juce::ScopedLock sl (stateLock);
+    return currentBpm;
+}
+
+int TavikSynthAudioProcessor::getOsc1WaveId() const
+{
+    const juce::ScopedLock sl (stateLock);
+    return osc1Wave.id;
+}
+
+int TavikSynthAudioProcessor::getOsc2WaveId() const
+{
+    const juce::ScopedLock sl (stateLock);
+    return osc2Wave.id;
+}
+
+//==============================================================================
+// Display reads.
+template <typename Fn>
+static double readPlayingVoice (const TavikSynthAudioProcessor& p, Fn&& fn)
+{
+    const juce::ScopedLock sl (p.stateLock);
+    for (int n = p.synth.getNumVoices() - 1; n >= 0; --n)
+        if (auto* v = p.getVoice (n))
+            if (n == 0 || v->isVoiceActive())
+                return fn (*v);
+    return 0.0;
+}
+
+double TavikSynthAudioProcessor::getPlayingOscPosition (int osc) const
+{
+    if (osc != 1 && osc != 2)
+        return 0.0;
+    return readPlayingVoice (*this, [osc] (WavetableVoice& v) { return (osc == 1 ? v.osc1 : v.osc2).position.getCurrentValue(); });
+}
+
+double TavikSynthAudioProcessor::getPlayingFilterCutoff (int filter) const
+{
+    if (filter != 1 && filter != 2)
+        return 0.0;
+    return readPlayingVoice (*this, [filter] (WavetableVoice& v) {
+        return (filter == 1 ? v.filter1 : v.filter2).modulatedCutoff.getTargetValue();
+    });
+}
+
+LfoDisplayValues TavikSynthAudioProcessor::getLfoDisplayValues (int lfo) const
+{
+    if (lfo != 1 && lfo != 2)
+        return {};
+    const juce::ScopedLock sl (stateLock);
+    LfoDisplayValues values;
+    values.bpm = currentBpm;
+    if (auto* v = getVoice (0))
+    {
+        const auto& l = lfo == 1 ? v->lfo1 : v->lfo2;
+        // An LFO that has not ticked yet runs at its base rate.
+        values.modulatedFrequency = (float) (l.currentFrequency > 0.0 ? l.currentFrequency : l._baseFrequency);
+        values.baseFrequency = l._baseFrequency;
+        values.position = l.position.getCurrentValue();
+        values.attack = lfo == 1 ? v->lfo1FadeParameters.attack : v->lfo2FadeParameters.attack;
+    }
+    return values;
+}

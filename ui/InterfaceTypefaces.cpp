@@ -1,5 +1,10 @@
 #include "ui/InterfaceTypefaces.h"
 
+#if JUCE_LINUX || JUCE_BSD
+ #include <ft2build.h>
+ #include FT_FREETYPE_H
+#endif
+
 namespace
 {
 // A code point no font assigns: its outline is the face's missing-glyph shape.
@@ -44,6 +49,26 @@ InterfaceTypefaces systemPingFang()
 }
 #endif
 
+// The framework reads a face from memory without checking that FreeType could open it and
+// crashes on data that is not a font; FreeType is asked first.
+bool isReadableFont (const juce::MemoryBlock& data)
+{
+#if JUCE_LINUX || JUCE_BSD
+    FT_Library library = nullptr;
+    if (FT_Init_FreeType (&library) != 0)
+        return false;
+    FT_Face face = nullptr;
+    const bool ok = FT_New_Memory_Face (library, static_cast<const FT_Byte*> (data.getData()), (FT_Long) data.getSize(), 0, &face) == 0
+                    && face != nullptr && face->ascender - face->descender > 0;
+    if (face != nullptr)
+        FT_Done_Face (face);
+    FT_Done_FreeType (library);
+    return ok;
+#else
+    return data.getSize() > 0;
+#endif
+}
+
 InterfaceTypefaces createProcessTypefaces()
 {
 #if JUCE_MAC
@@ -78,7 +103,7 @@ juce::Typeface::Ptr loadTypefaceFromFile (const juce::File& file)
     if (! file.existsAsFile())
         return nullptr;
     juce::MemoryBlock data;
-    if (! file.loadFileAsData (data) || data.getSize() == 0)
+    if (! file.loadFileAsData (data) || ! isReadableFont (data))
         return nullptr;
     // The face copies the data; the block can go.
     juce::Typeface::Ptr typeface = juce::Typeface::createSystemTypefaceFor (data.getData(), data.getSize());

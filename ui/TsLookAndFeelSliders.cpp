@@ -211,9 +211,8 @@ void TsLookAndFeel::drawPopupMenuItem (Graphics& g, const Rectangle<int>& area, 
         arrow.startNewSubPath (ax, halfH - 0.5f * arrowH);
         arrow.lineTo (ax + 0.6f * arrowH, halfH);
         arrow.lineTo (ax, halfH + 0.5f * arrowH);
-        if (lit)
-            colour = findColour (PopupMenu::highlightedTextColourId);
-        g.setColour (colour);
+        // The arrow lights up with the item; a ticked item's text keeps its accent.
+        g.setColour (lit ? findColour (PopupMenu::highlightedTextColourId) : colour);
         g.strokePath (arrow, PathStrokeType (1.0f));
         r.setWidth (r.getWidth() - arrowW);
     }

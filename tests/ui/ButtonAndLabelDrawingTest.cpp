@@ -238,7 +238,9 @@ TEST (LabelDrawing, DisabledTextAtHalfAlpha)
     Label label ({}, "Off");
     label.setBounds (0, 0, 60, 20);
     label.setEnabled (false);
+    label.setLookAndFeel (&lnf);
     EXPECT_TRUE (sameImage (labelImage (lnf, label), textImage (label, label.getFont().withHeight (12.0f), TsLookAndFeel::color_white.withMultipliedAlpha (0.5f))));
+    label.setLookAndFeel (nullptr);
 }
 
 class ControlsSnapshot : public uitest::DefaultLookAndFeel {};

@@ -48,14 +48,15 @@ class ChineseLabel : public uitest::DefaultLookAndFeel {};
 
 TEST_F (ChineseLabel, RendersThroughTheDefaultLookAndFeel)
 {
-    Label label ({}, chineseText() + " Pads " + CharPointer_UTF8 ("\xe6\x89\x93\xe5\x87\xbb\xe4\xb9\x90")); // 打击乐
+    Label label ({}, chineseText() + " Pads " + String (CharPointer_UTF8 ("\xe6\x89\x93\xe5\x87\xbb\xe4\xb9\x90"))); // 打击乐
     label.setFont (Font (18.0f));
     label.setBounds (0, 0, 260, 30);
-    const auto image = saveSnapshot (label, "ui/chinese_label");
+    const auto image = uitest::drawn (260, 30, TsLookAndFeel::color_background, [&] (Graphics& g) { label.paintEntireComponent (g, true); });
+    saveSnapshot (image, "ui/chinese_label");
 
     // The label is drawn with the one interface face, whatever font it asks for.
     EXPECT_EQ (label.getFont().getTypefacePtr(), lnf.regularTypeface);
-    EXPECT_GT (uitest::pixelsOtherThan (image, image.getBounds(), Colours::transparentBlack), 200);
+    EXPECT_GT (uitest::pixelsOtherThan (image, image.getBounds(), TsLookAndFeel::color_background), 200);
 }
 
 TEST (InterfaceTypefaces, CandidatesWithoutLatinAndChineseAreSkipped)

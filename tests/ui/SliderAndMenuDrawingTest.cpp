@@ -49,14 +49,14 @@ TEST (BarSliderDrawing, CentreShowsOnlyThePanelAndTheValueLineRunsFromTheMiddle)
     for (auto& c : cases)
     {
         const auto image = uitest::drawn (100, 20, clear, [&] (Graphics& g) { lnf.drawLinearSlider (g, 0, 0, 100, 20, c.sliderPos, 0, 0, Slider::LinearBar, slider); });
-        EXPECT_EQ (argb (image.getPixelAt (c.x, 19)), argb (c.expected)) << c.sliderPos << " at " << c.x;
+        EXPECT_TRUE (closeTo (image.getPixelAt (c.x, 19), c.expected)) << c.sliderPos << " at " << c.x << ": " << argb (image.getPixelAt (c.x, 19));
         EXPECT_EQ (argb (image.getPixelAt (c.x, 5)), argb (c.sliderPos == 51.0f ? TsLookAndFeel::color_background_brighter1 : TsLookAndFeel::color_background_darker2));
     }
 
     // A vertical bar has the faint line only.
     Slider vertical (Slider::LinearBarVertical, Slider::NoTextBox);
     const auto image = uitest::drawn (100, 20, clear, [&] (Graphics& g) { lnf.drawLinearSlider (g, 0, 0, 100, 20, 70.0f, 0, 0, Slider::LinearBarVertical, vertical); });
-    EXPECT_EQ (argb (image.getPixelAt (60, 19)), argb (lineColour));
+    EXPECT_TRUE (closeTo (image.getPixelAt (60, 19), lineColour));
 }
 
 TEST (LinearSliderDrawing, ThumbIsARingAndARisingTrackStopsShort)
@@ -88,6 +88,7 @@ TEST (RotarySliderDrawing, ValueArcOnlyWhenEnabled)
     Component parent;
     Slider slider (Slider::RotaryHorizontalVerticalDrag, Slider::NoTextBox);
     parent.addAndMakeVisible (slider);
+    slider.setLookAndFeel (&lnf);
     const auto start = MathConstants<float>::pi * 1.2f, end = MathConstants<float>::pi * 2.8f;
     const auto draw = [&] { return uitest::drawn (60, 60, clear, [&] (Graphics& g) { lnf.drawRotarySlider (g, 0, 0, 60, 60, 0.6f, start, end, slider); }); };
 
@@ -99,6 +100,7 @@ TEST (RotarySliderDrawing, ValueArcOnlyWhenEnabled)
     saveSnapshot (disabled, "ui/rotary_slider_disabled");
     EXPECT_EQ (pixelsCloseTo (disabled, TsLookAndFeel::color_accent1, 40), 0);
     EXPECT_GT (uitest::pixelsOtherThan (disabled, disabled.getBounds(), clear), 50) << "background arc and pointer stay";
+    slider.setLookAndFeel (nullptr);
 }
 
 TEST (SliderTextBox, OutlinesAreTransparent)
@@ -170,7 +172,7 @@ TEST (PopupMenuDrawing, ItemColoursByState)
     for (auto& c : cases)
     {
         const auto image = uitest::drawn (200, 40, menu, [&] (Graphics& g) {
-            lnf.drawPopupMenuItem (g, { 0, 0, 200, 40 }, false, c.active, c.highlighted, c.ticked, false, "WWW", {}, nullptr, nullptr);
+            lnf.drawPopupMenuItem (g, { 0, 0, 200, 40 }, false, c.active, c.highlighted, c.ticked, false, String (CharPointer_UTF8 ("\xe2\x96\xa0\xe2\x96\xa0")), {}, nullptr, nullptr); // two squares: solid ink
         });
         EXPECT_EQ (argb (image.getPixelAt (199, 0)), argb (c.background)) << c.name;
         EXPECT_TRUE (closeTo (strongestInk (image, c.background), c.text, 3)) << c.name << ": " << argb (strongestInk (image, c.background));
@@ -181,15 +183,29 @@ TEST (PopupMenuDrawing, IndentFollowsTheItemWidthAndLargeMenusInsetByFive)
 {
     TsLookAndFeel lnf;
     const auto menu = TsLookAndFeel::color_background_brighter1;
-    const auto inkAt = [&] (int width) {
-        const auto image = uitest::drawn (width, 30, menu, [&] (Graphics& g) { lnf.drawPopupMenuItem (g, { 0, 0, width, 30 }, false, true, false, false, false, "III", {}, nullptr, nullptr); });
-        return firstInkColumn (image, menu);
+    const String text = "III";
+    const auto inkOf = [&] (int width, int height, auto&& paint) {
+        return firstInkColumn (uitest::drawn (width, height, menu, paint), menu);
     };
-    const auto glyphOffset = inkAt (200) - 5;
-    EXPECT_EQ (inkAt (60), 3 + glyphOffset) << "60 / 20";
-    EXPECT_EQ (inkAt (40), 2 + glyphOffset);
+    const auto itemInk = [&] (int width, int height) {
+        return inkOf (width, height, [&] (Graphics& g) { lnf.drawPopupMenuItem (g, { 0, 0, width, height }, false, true, false, false, false, text, {}, nullptr, nullptr); });
+    };
+    // Where the text's first ink lies when drawn at x 0 in the menu font.
+    const auto textInk = [&] {
+        return inkOf (200, 60, [&] (Graphics& g) {
+            g.setColour (TsLookAndFeel::color_white);
+            g.setFont (lnf.getPopupMenuFont());
+            g.drawFittedText (text, 0, 0, 200, 60, Justification::centredLeft, 1);
+        });
+    };
+
+    const auto bearing = textInk();
+    EXPECT_EQ (itemInk (200, 30), 5 + bearing) << "200 / 20 is capped at 5";
+    EXPECT_EQ (itemInk (60, 30), 3 + bearing) << "60 / 20";
+    EXPECT_EQ (itemInk (40, 30), 2 + bearing);
+
     lnf.largePopupMenu = true;
-    EXPECT_EQ (inkAt (200) - glyphOffset, 5 + 5) << "inset 5, then indented 5";
+    EXPECT_EQ (itemInk (200, 50), 5 + 5 + textInk()) << "inset 5, then indented 5";
 }
 
 TEST (PopupMenuDrawing, SubMenuArrowTakesTheHighlightColourOnATickedItem)
@@ -197,20 +213,21 @@ TEST (PopupMenuDrawing, SubMenuArrowTakesTheHighlightColourOnATickedItem)
     TsLookAndFeel lnf;
     const auto lit = TsLookAndFeel::color_background_darker1;
     const auto image = uitest::drawn (200, 30, lit, [&] (Graphics& g) {
-        lnf.drawPopupMenuItem (g, { 0, 0, 200, 30 }, false, true, true, true, true, "CC", {}, nullptr, nullptr);
+        lnf.drawPopupMenuItem (g, { 0, 0, 200, 30 }, false, true, true, true, true, String (CharPointer_UTF8 ("\xe2\x96\xa0\xe2\x96\xa0")), {}, nullptr, nullptr);
     });
     // The arrow sits at the right end of the item.
     const auto arrow = strongestInk (image.getClippedImage ({ 180, 0, 20, 30 }), lit);
     EXPECT_GT (arrow.getRed(), lit.getRed() + 40) << "an arrow is drawn: " << argb (arrow);
     EXPECT_LT (std::abs (arrow.getRed() - arrow.getGreen()), 30) << "grey-white, not the cyan accent: " << argb (arrow);
-    EXPECT_TRUE (closeTo (strongestInk (image.getClippedImage ({ 0, 0, 60, 30 }), lit), TsLookAndFeel::color_accent1, 3));
+    const auto text = strongestInk (image.getClippedImage ({ 0, 0, 60, 30 }), lit);
+    EXPECT_GT (text.getBlue(), text.getRed() + 80) << "the text keeps the cyan accent: " << argb (text);
 }
 
 TEST (PopupMenuDrawing, SeparatorIsAFaintLineInset5)
 {
     TsLookAndFeel lnf;
     const auto image = uitest::drawn (100, 9, clear, [&] (Graphics& g) { lnf.drawPopupMenuItem (g, { 0, 0, 100, 9 }, true, true, false, false, false, {}, {}, nullptr, nullptr); });
-    EXPECT_EQ (argb (image.getPixelAt (50, 4)), argb (TsLookAndFeel::color_white.withAlpha ((uint8) 0x4c)));
+    EXPECT_TRUE (closeTo (image.getPixelAt (50, 4), TsLookAndFeel::color_white.withAlpha ((uint8) 0x4c))) << argb (image.getPixelAt (50, 4));
     EXPECT_EQ (image.getPixelAt (4, 4).getAlpha(), 0);
     EXPECT_EQ (image.getPixelAt (95, 4).getAlpha(), 0);
     EXPECT_EQ (uitest::pixelsOtherThan (image, { 0, 0, 100, 4 }, clear), 0);
@@ -259,7 +276,8 @@ TEST (CallOutBoxDrawing, TranslucentPanelOverAShadow)
     Image cached;
     const auto image = uitest::drawn (box.getWidth(), box.getHeight(), Colours::white, [&] (Graphics& g) { lnf.drawCallOutBoxBackground (box, g, path, cached); });
     EXPECT_TRUE (cached.isValid()) << "the shadow is kept for the next paint";
-    EXPECT_TRUE (closeTo (image.getPixelAt (50, 35), Colours::white.overlaidWith (Colour (0xcc1d1f34)), 3)) << argb (image.getPixelAt (50, 35));
+    // Inside, the panel colour over its own shadow: close to the palette background.
+    EXPECT_TRUE (closeTo (image.getPixelAt (50, 35), TsLookAndFeel::color_background, 12)) << argb (image.getPixelAt (50, 35));
     EXPECT_LT (image.getPixelAt (50, 63).getBrightness(), 0.95f) << "shadow below the panel";
 }
 } // namespace

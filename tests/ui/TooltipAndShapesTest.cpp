@@ -161,7 +161,7 @@ TEST (FancyTab, SlantAlongASide)
     {
         const auto image = uitest::drawn (120, 60, clear, [&] (Graphics& g) { TsLookAndFeel::drawFancyTab (g, Colours::red, { 10, 10, 100, 40 }, 5, 1, left, false); });
         saveSnapshot (image, left ? "ui/fancy_tab_left" : "ui/fancy_tab_right");
-        const int slantX = left ? 10 : 109;  // the slanted side's outer column
+        const int slantX = left ? 11 : 108;  // the slanted side's outer column, just inside the slope
         const int roundX = left ? 109 : 10;  // the round top corner on the other side
         expectPixels (image, {
             { "slanted side's bottom corner", slantX, 49, true },

@@ -1,4 +1,5 @@
 #include "synth/SerialisationTree.h"
+#include "synth/XmlDepthCheck.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -14,31 +15,6 @@ constexpr juce::uint32 xmlMagic = 0x21324356; // "VC2!"
 // Our trees are three levels deep; a text nested far deeper can only be hostile and would
 // exhaust the stack of the recursive parser.
 constexpr int maxElementDepth = 64;
-
-bool nestsTooDeep (const juce::String& text)
-{
-    int depth = 0;
-    juce::juce_wchar previous = 0;
-    for (auto p = text.getCharPointer(); ! p.isEmpty();)
-    {
-        const auto c = p.getAndAdvance();
-        if (c == '<')
-        {
-            const auto next = *p;
-            if (next == '/')
-                --depth;
-            else if (next != '?' && next != '!')
-                if (++depth > maxElementDepth)
-                    return true;
-        }
-        else if (c == '>' && previous == '/')
-        {
-            --depth;
-        }
-        previous = c;
-    }
-    return false;
-}
 
 // Length of the longest prefix that is well-formed UTF-8, up to a zero byte.
 size_t validUtf8Prefix (const juce::uint8* text, size_t size)
@@ -119,7 +95,7 @@ void MemoryBlockToValueTree (const juce::MemoryBlock& block, juce::ValueTree& tr
     const auto validBytes = validUtf8Prefix (reinterpret_cast<const juce::uint8*> (bytes + 8), textBytes);
     const auto xmlText = juce::String::fromUTF8 (bytes + 8, (int) validBytes);
 
-    if (nestsTooDeep (xmlText))
+    if (! xmldepth::nestsWithin (xmlText, maxElementDepth))
         return;
     if (auto xml = juce::parseXML (xmlText))
         tree = juce::ValueTree::fromXml (*xml);

@@ -12,6 +12,8 @@
 // --damaged-states n restores n damaged forms of the plug-in's saved state (the wrapper's
 // private-data size field corrupted, the block truncated, random bytes) into one instance,
 // rendering a block after each; it fails if a render is not finite (a crash fails anyway).
+// The forms include synth states nested deep enough to overflow a recursive XML parser.
+#include "tools/common/HostileXmlShapes.h"
 #include "tools/common/OfflineRender.h"
 #include "tools/host/HostSession.h"
 
@@ -130,6 +132,21 @@ std::vector<juce::MemoryBlock> damagedForms (const juce::MemoryBlock& good, int 
             b.append (identifier, idLength);
         }
         forms.push_back (b);
+    }
+
+    // Synth states nested deep enough to overflow a recursive parser, the nesting hidden
+    // behind other markup: as an older project's bare synth state and in the two-part form.
+    for (const auto& shape : hostilexml::shapes())
+    {
+        const auto synthState = hostilexml::stateBlock (shape.text);
+        forms.push_back (synthState);
+        juce::MemoryBlock project;
+        const auto synthSize = juce::ByteOrder::swapIfBigEndian ((juce::uint64) synthState.getSize());
+        const juce::uint64 noModel = 0;
+        project.append (&synthSize, 8);
+        project.append (synthState.getData(), synthState.getSize());
+        project.append (&noModel, 8);
+        forms.push_back (project);
     }
     return forms;
 }

@@ -36,6 +36,9 @@ MainController::MainController (TavikStudioAudioProcessor* owner, std::weak_ptr<
     }
 
     auto synth = std::make_unique<TavikSynthAudioProcessor>();
+    // A fresh instance plays the catalogue's first preset, and its model names it.
+    playFirstPreset (*synth);
+    synth->onProgramChangeEnded = [this] (int program, bool loaded) { programChangeEnded (program, loaded); };
     synth->setMasterLevel (masterlevel::volumeToGain (plugin.masterVolume.load(), synth->minLevelDb, synth->maxLevelDb));
 
     auto device = std::make_shared<sequencer::PluginDevice> (juce::File(), std::move (synth));
@@ -45,6 +48,8 @@ MainController::MainController (TavikStudioAudioProcessor* owner, std::weak_ptr<
 
 MainController::~MainController()
 {
+    if (auto* synth = getSynth())
+        synth->onProgramChangeEnded = nullptr;
     cancelPendingUpdate();
 }
 

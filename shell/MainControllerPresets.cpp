@@ -71,12 +71,56 @@ void MainController::selectRequested (const PresetEvent& event)
     const int n = event.programNumber;
 
     if (isValidIndex (cat, n))
-        plugin.select (n, cat.presets[(size_t) n].name, categoryNameOf (cat.presets[(size_t) n]));
+        selectWhenLoaded (n, cat.presets[(size_t) n].name, categoryNameOf (cat.presets[(size_t) n]));
     else
         plugin.select (n, {}, {});
 
     getAudioProcessor()->setCurrentProgram (n);
     refreshAfterPresetRequest (false);
+}
+
+void MainController::selectWhenLoaded (int program, const juce::String& name, const juce::String& category)
+{
+    // Another hosted processor tells nothing about its loads: it is named at once.
+    if (getSynth() == nullptr)
+        return plugin.select (program, name, category);
+    waitingSelection = { program, name, category };
+}
+
+void MainController::programChangeEnded (int program, bool loaded)
+{
+    // A failed load leaves the sound as it was, and so the name.
+    if (! loaded)
+        return;
+
+    if (program == waitingSelection.program)
+    {
+        plugin.select (program, waitingSelection.name, waitingSelection.category);
+    }
+    else
+    {
+        const Presets cat (true);
+        if (! isValidIndex (cat, program))
+            return;
+        plugin.select (program, cat.presets[(size_t) program].name, categoryNameOf (cat.presets[(size_t) program]));
+    }
+    waitingSelection = { -1, {}, {} };
+    refreshAfterPresetRequest (false);
+}
+
+void MainController::playFirstPreset (TavikSynthAudioProcessor& synth)
+{
+    const Presets cat (true);
+    if (cat.presets.empty())
+        return;
+    const auto& first = cat.presets.front();
+    juce::MemoryBlock sound;
+    if (first.isFactoryPreset())
+        sound.append (first.data, (size_t) first.dataSize);
+    else
+        first.presetFile.loadFileAsData (sound);
+    if (synth.setState (sound.getData(), (int) sound.getSize(), false))
+        plugin.select (first.idx, first.name, categoryNameOf (first));
 }
 
 void MainController::saveRequested()
@@ -204,7 +248,7 @@ void MainController::deleteRequested (const PresetEvent& event)
 
     const int j = cat.getPresetIndex (selection.program, selection.name, selection.category);
     if (isValidIndex (cat, j))
-        plugin.select (j, cat.presets[(size_t) j].name, categoryNameOf (cat.presets[(size_t) j]));
+        selectWhenLoaded (j, cat.presets[(size_t) j].name, categoryNameOf (cat.presets[(size_t) j]));
     else
         plugin.select (j, {}, {});
 

@@ -82,6 +82,13 @@ void TavikStudioAudioProcessor::log (const juce::String& text)
         c->add (text);
 }
 
+void TavikStudioAudioProcessor::log (const char* text)
+{
+    const juce::SpinLock::ScopedTryLockType held (consoleLock);
+    if (auto* c = lockedConsoleForWriting (held))
+        c->add (juce::String (text));
+}
+
 void TavikStudioAudioProcessor::logMidi (const juce::MidiBuffer& midi, int numSamples)
 {
     if (midi.isEmpty())

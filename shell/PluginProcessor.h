@@ -42,6 +42,7 @@ public:
 
     // Lines for the developer console; they cost nothing unless the console is shown and enabled.
     void log (const juce::String& text);
+    void log (const char* text);
     void logMidi (const juce::MidiBuffer& midi, int numSamples);
 
     void load (const void* data, int sizeInBytes, bool isProgram);

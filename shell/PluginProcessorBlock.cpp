@@ -71,7 +71,7 @@ void TavikStudioAudioProcessor::_processBlock (juce::AudioBuffer<Sample>& buffer
     if (mainController != nullptr && mainController->isMuted())
     {
         midi.clear();
-        log ("clear midi messages");
+        log ("clear midi messages"); // no text is built unless a console listens
     }
 
     logMidi (midi, numSamples);

@@ -6,9 +6,11 @@ void TavikSynthAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
 {
     if (! isActive.load())
         return;
+    blocksRendered.fetch_add (1, std::memory_order_relaxed);
 
     const juce::ScopedNoDenormals noDenormals;
     const juce::ScopedLock sl (stateLock);
+    isBypassSilent = false;
 
     const int n = buffer.getNumSamples();
     const int channels = buffer.getNumChannels();
@@ -184,9 +186,14 @@ void TavikSynthAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& b
             return;
         }
 
-        // Silent: every note stops at once and the delay lines forget their tails.
+        // Fallen silent: every note stops at once and the delay lines forget their tails,
+        // once; clearing 768 KB on every block would make a bypassed instance cost more
+        // than a playing one.
+        if (isBypassSilent)
+            return;
         forEachVoice ([] (WavetableVoice& v) { v.stopImmediately(); });
         delayLine0.reset();
         delayLine1.reset();
+        isBypassSilent = true;
     }
 }

@@ -17,6 +17,8 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -304,10 +306,17 @@ public:
     WavePresets wavePresets;
     std::string waveKey;
     bool isBypassFading = false;
+    bool isBypassSilent = false; // the silent bypass has stopped the voices and cleared the lines
     juce::SmoothedValue<float> bypassFade { 0.0f };
     // Carries editor refreshes to the message thread (lock- and allocation-free posts).
     EditorRefreshQueue refreshQueue { listener };
     juce::MemoryBlock pendingPreset;
+    int pendingProgram = -1;
+    // Called on the message thread when a program change ends, with the program and whether
+    // its sound was loaded (a failed load leaves the sound as it was).
+    std::function<void (int program, bool loaded)> onProgramChangeEnded;
+    // Blocks rendered so far: a program change waits for the fade only while blocks run.
+    std::atomic<std::uint32_t> blocksRendered { 0 };
 
 private:
     void configMidiCCFilter();
@@ -328,6 +337,12 @@ private:
     void setLfoRate (int lfo, double hz);
     void setLfoRateIncrement (KvLFO& lfo, double hz, const WavetableVoice& voice);
     void distributeTables (int oscillator, SharedWaveTables tables);
+    void endProgramChange();
+    double programChangeWaitLimitMs() const;
+
+    // Program change (message thread): when the audio thread was last seen rendering.
+    std::uint32_t blocksSeenByProgramChange = 0;
+    double lastBlockSeenMs = 0.0;
 
     // Scratch space sized by prepareToPlay so the block never allocates.
     int preparedBlockSize = 0;

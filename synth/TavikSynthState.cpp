@@ -231,13 +231,26 @@ bool TavikSynthAudioProcessor::setState (const void* data, int sizeInBytes, bool
     if (! root.isValid())
         return false;
 
-    // The waves first: their tables are built outside the state lock and swapped in under it.
-    setOsc1WaveFile (wavePresets.getWave (GetDataFromValueTree<juce::String> (root, "_osc1Preset", "Classic")));
-    setOsc2WaveFile (wavePresets.getWave (GetDataFromValueTree<juce::String> (root, "_osc2Preset", "Classic")));
+    // The waves' tables are built outside the state lock (the slow part) and handed over
+    // in the one locked section below.
+    auto tablesOf = [this] (const WaveData& wave)
+    {
+        return wave.name == "Classic" ? getClassicTables (tableLength) : buildWaveTables (wave);
+    };
+    const auto wave1 = wavePresets.getWave (GetDataFromValueTree<juce::String> (root, "_osc1Preset", "Classic"));
+    const auto wave2 = wavePresets.getWave (GetDataFromValueTree<juce::String> (root, "_osc2Preset", "Classic"));
+    auto tables1 = tablesOf (wave1);
+    auto tables2 = tablesOf (wave2);
 
     {
-        // One locked section: no audio block renders a half-loaded sound.
+        // One locked section, waves included: a block renders the old sound or the new one,
+        // never new waves with old settings.
         const juce::ScopedLock sl (stateLock);
+
+        osc1Wave = wave1;
+        distributeTables (1, std::move (tables1));
+        osc2Wave = wave2;
+        distributeTables (2, std::move (tables2));
 
         masterLevel.setCurrentAndTargetValue (readFloat (root, "_masterLevel", 0.5f, 0.0f, maxMasterLevel));
         loadedBpm = readNumber (root, "currentBPM", 120.0, minBpm, maxBpm);
@@ -325,12 +338,18 @@ bool TavikSynthAudioProcessor::setState (const void* data, int sizeInBytes, bool
         programFade.setTargetValue (1.0f);
     }
 
-    // The editor is refreshed under the message manager's lock, never under stateLock.
-    if (listener != nullptr)
+    // The editor is refreshed with nothing locked and without waiting for the message
+    // thread. `listener` belongs to that thread (the editor sets and clears it there), so
+    // it is read there only: at once when the load runs on it, otherwise when the refresh
+    // queue delivers.
+    if (juce::MessageManager::existsAndIsCurrentThread())
     {
-        const juce::MessageManagerLock mml (juce::Thread::getCurrentThread());
-        if (mml.lockWasGained() && listener != nullptr)
+        if (listener != nullptr)
             listener->updateAllParameters();
+    }
+    else
+    {
+        refreshQueue.post (RefreshSlot::allParameters);
     }
 
     stopTimer();

@@ -35,6 +35,8 @@ bool Sequencer::setTempo (double bpm)
 {
     if (! std::isfinite (bpm) || bpm <= 0.0)
         return false;
+    if (getTempoTrack().changeSoleTempo (bpm))
+        return true;
     getTempoTrack().clearTimedObjectOfType<TempoEvent>();
     getTempoTrack().addTempo (bpm, 0.0);
     return true;

@@ -93,6 +93,18 @@ void TempoTrack::addTempo (double bpm, const double& position)
     timedObjects.push_back (std::make_shared<TempoEvent> (bpm, position));
 }
 
+bool TempoTrack::changeSoleTempo (double bpm)
+{
+    return timedObjects.withLock ([bpm] (auto& items)
+    {
+        auto* only = items.size() == 1 ? dynamic_cast<TempoEvent*> (items.front().get()) : nullptr;
+        if (only == nullptr || only->position != 0.0)
+            return false;
+        only->bpm = bpm;
+        return true;
+    });
+}
+
 double TempoTrack::getGeneralTempo() const
 {
     std::pair<double, double> first;
@@ -104,7 +116,7 @@ std::vector<std::pair<double, double>> TempoTrack::getTemposList() const
     std::vector<std::pair<double, double>> out;
     for (auto& o : timedObjects.toStdVector())
         if (auto* t = dynamic_cast<TempoEvent*> (o.get()))
-            out.emplace_back (t->bpm, t->position);
+            out.emplace_back (t->bpm.load(), t->position);
     return out;
 }
 
@@ -118,7 +130,7 @@ size_t TempoTrack::copyTempos (std::pair<double, double>* out, size_t capacity) 
             if (auto* t = dynamic_cast<TempoEvent*> (o.get()))
             {
                 if (n < capacity)
-                    out[n] = { t->bpm, t->position };
+                    out[n] = { t->bpm.load(), t->position };
                 ++n;
             }
         }

@@ -32,7 +32,8 @@ class TempoEvent : public TimedObject
 {
 public:
     TempoEvent (double beatsPerMinute, double pos) : TimedObject (pos), bpm (beatsPerMinute) {}
-    double bpm;
+    // Changed in place by the audio thread while other threads read the map.
+    std::atomic<double> bpm;
 };
 
 class DeviceManager
@@ -103,6 +104,11 @@ public:
     void processBlock (juce::MidiBuffer&, juce::AudioBuffer<float>&, const PlayHead::Snapshot&) override {}
 
     void addTempo (double bpm, const double& position);
+
+    // Sets the tempo of a map that holds one tempo, at position 0, in place: nothing is
+    // allocated or freed, so the audio thread may follow host tempo automation with it.
+    // False (and nothing changed) for a map of any other shape.
+    bool changeSoleTempo (double bpm);
 
     // The first tempo in list order; 0 when there is none.
     double getGeneralTempo() const;

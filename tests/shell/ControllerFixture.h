@@ -99,6 +99,11 @@ struct Controller
     {
         controller().getEventHandler()->triggerEvent<E> (std::forward<Args> (args)...);
         pump();
+        // A preset request may start a program change: no blocks run here, so it ends
+        // once the fade would have; wait for that.
+        if (auto* synth = controller().getSynth())
+            for (int i = 0; i < 200 && synth->isTimerRunning(); ++i)
+                pump (5);
     }
 
     void onNotice (const NotificationEvent& e) { notices.add (e.message); }

@@ -25,7 +25,9 @@ juce::StringArray userFiles()
 void makeUserPreset (const juce::String& name)
 {
     Controller::userFolder().createDirectory();
-    Controller::userFolder().getChildFile (name + ".tavikSynthPreset").replaceWithText ("sound of " + name);
+    // A sound that loads: a factory preset's state.
+    const Presets cat (true);
+    Controller::userFolder().getChildFile (name + ".tavikSynthPreset").replaceWithData (cat.presets[1].data, (size_t) cat.presets[1].dataSize);
 }
 
 int indexOf (const juce::String& name, const juce::String& category)
@@ -183,4 +185,74 @@ TEST (PresetRequests, DeletingTheSelectedUserPresetSelectsThePrecedingOne)
     c.post<PresetEvent> (deletePreset, -1, "Ghost;;Nowhere");
     EXPECT_EQ (c.model().getSelection().program, before.program);
     EXPECT_TRUE (c.notices.isEmpty());
+}
+
+namespace
+{
+juce::String firstWaveIn (const juce::MemoryBlock& synthState)
+{
+    auto xml = juce::AudioProcessor::getXmlFromBinary (synthState.getData(), (int) synthState.getSize());
+    return xml != nullptr ? xml->getStringAttribute ("_osc1Preset") : juce::String();
+}
+
+juce::MemoryBlock synthPartOf (TavikStudioAudioProcessor& p)
+{
+    juce::MemoryBlock project;
+    p.getStateInformation (project);
+    const auto size = juce::ByteOrder::littleEndianInt64 (project.getData());
+    return juce::MemoryBlock (static_cast<const char*> (project.getData()) + 8, (size_t) size);
+}
+
+juce::String factoryFirstWave (int program)
+{
+    const Presets cat (true);
+    const auto& p = cat.presets[(size_t) program];
+    return firstWaveIn (juce::MemoryBlock (p.data, (size_t) p.dataSize));
+}
+
+void waitForProgramChange (Controller& c)
+{
+    for (int i = 0; i < 200 && c.synth().isTimerRunning(); ++i)
+        shelltest::pump (5);
+}
+} // namespace
+
+TEST (PresetRequests, TheModelNamesAPresetOnlyOnceItsSoundIsLoaded)
+{
+    Controller c; // prepared, but the host renders no blocks
+    const Presets cat (true);
+    const auto before = c.model().getSelection();
+    const auto soundBefore = firstWaveIn (synthPartOf (c.processor));
+    const int aero = indexOf ("Aero", "Bass");
+    ASSERT_NE (factoryFirstWave (aero), soundBefore);
+
+    // Right after the request a saved project still pairs the old name with the old sound.
+    c.controller().getEventHandler()->triggerEvent<PresetEvent> (selectPreset, aero);
+    c.controller().getEventHandler()->dispatchAll();
+    EXPECT_EQ (c.model().getPresetName(), before.name);
+    EXPECT_EQ (firstWaveIn (synthPartOf (c.processor)), soundBefore);
+
+    // With no blocks running the sound loads without waiting for a fade, and then the name.
+    waitForProgramChange (c);
+    EXPECT_FALSE (c.synth().isTimerRunning());
+    EXPECT_EQ (c.model().getSelection().program, aero);
+    EXPECT_EQ (c.model().getPresetName(), "Aero");
+    EXPECT_EQ (c.model().getPresetCategory(), "Bass");
+    EXPECT_EQ (firstWaveIn (synthPartOf (c.processor)), factoryFirstWave (aero));
+    EXPECT_TRUE (c.listener.calls.contains ("updateToolBarFromModel 0"));
+}
+
+TEST (PresetRequests, APresetThatDoesNotLoadLeavesNameAndSound)
+{
+    Controller c;
+    Controller::userFolder().createDirectory();
+    Controller::userFolder().getChildFile ("Broken.tavikSynthPreset").replaceWithText ("no synth state");
+    const auto before = c.model().getSelection();
+    const auto soundBefore = synthPartOf (c.processor);
+
+    c.post<PresetEvent> (selectPreset, indexOf ("Broken", "User"));
+    waitForProgramChange (c);
+    EXPECT_EQ (c.model().getSelection().program, before.program);
+    EXPECT_EQ (c.model().getPresetName(), before.name);
+    EXPECT_EQ (synthPartOf (c.processor), soundBefore);
 }

@@ -130,3 +130,20 @@ TEST (ProjectState, ABareSynthStateFromAnOlderVersionLoadsAsAProgram)
     shelltest::pump();
     EXPECT_TRUE (c.listener.calls.contains ("updateToolBarFromModel 0"));
 }
+
+TEST (ProjectState, AFreshInstanceNamesWhatItPlaysAndItsStateRestoresToTheSameBytes)
+{
+    Controller fresh;
+    const Presets cat (true);
+    const auto& first = cat.presets.front();
+    EXPECT_EQ (fresh.model().getSelection().program, 0);
+    EXPECT_EQ (fresh.model().getPresetName(), first.name);
+    EXPECT_EQ (fresh.model().getPresetCategory(), first.category->name);
+    const auto firstWave = juce::AudioProcessor::getXmlFromBinary (first.data, (int) first.dataSize)->getStringAttribute ("_osc1Preset");
+    EXPECT_EQ (fresh.synth().osc1Wave.name, firstWave);
+
+    const auto saved = stateOf (fresh.processor);
+    Controller other;
+    other.processor.setStateInformation (saved.getData(), (int) saved.getSize());
+    EXPECT_EQ (stateOf (other.processor), saved);
+}

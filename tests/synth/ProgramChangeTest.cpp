@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 using namespace synthtest;
 
 namespace
@@ -42,7 +45,8 @@ TEST (SynthProgramChange, FadesOutLoadsWhenSilentAndFadesIn)
     EXPECT_EQ (synth->programFade.getTargetValue(), 0.0f);
 
     // Nothing loads while the audio still fades.
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    for (int tick = 0; tick < 5; ++tick)
+        synth->timerCallback();
     EXPECT_NE (synth->osc1Wave.name, firstWaveOf (aero));
 
     // 441 samples at 44100 Hz bring the fade to exactly 0; the next tick loads.
@@ -57,14 +61,63 @@ TEST (SynthProgramChange, FadesOutLoadsWhenSilentAndFadesIn)
     EXPECT_EQ (synth->programFade.getCurrentValue(), 1.0f);
 }
 
-TEST (SynthProgramChange, BeforePreparingAppliesAtTheFirstTick)
+TEST (SynthProgramChange, AnInactiveProcessorLoadsAtOnce)
 {
-    TavikSynthAudioProcessor synth;
-    synth.setCurrentProgram (0);
-    EXPECT_EQ (synth.programFade.getCurrentValue(), 0.0f);
-    ASSERT_TRUE (waitForChangeToEnd (synth));
-    EXPECT_EQ (synth.osc1Wave.name, firstWaveOf (0));
-    EXPECT_EQ (synth.programFade.getCurrentValue(), 1.0f);
+    // Never prepared, or prepared at a rate it does not play: no block will move the fade.
+    TavikSynthAudioProcessor unprepared, belowCdRate;
+    belowCdRate.prepareToPlay (22050.0, 512);
+    const auto aero = presetNumber ("Bass", "Aero");
+    for (auto* synth : { &unprepared, &belowCdRate })
+    {
+        std::vector<std::pair<int, bool>> ends;
+        synth->onProgramChangeEnded = [&] (int program, bool loaded) { ends.emplace_back (program, loaded); };
+        synth->setCurrentProgram (aero);
+        EXPECT_FALSE (synth->isTimerRunning());
+        EXPECT_EQ (synth->osc1Wave.name, firstWaveOf (aero));
+        EXPECT_EQ (synth->programFade.getCurrentValue(), 1.0f);
+        EXPECT_EQ (ends, (std::vector<std::pair<int, bool>> { { aero, true } }));
+    }
+}
+
+TEST (SynthProgramChange, WithTheHostsAudioStoppedLoadsOnceTheFadeWouldHaveEnded)
+{
+    auto synth = makeSynth (48000.0, 512);
+    render (*synth, 512); // the host played, then stopped
+    const auto aero = presetNumber ("Bass", "Aero");
+    int ends = 0;
+    synth->onProgramChangeEnded = [&] (int, bool) { ++ends; };
+
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    synth->setCurrentProgram (aero);
+    ASSERT_TRUE (waitForChangeToEnd (*synth)); // before: the timer ran on for ever
+    const auto tookMs = juce::Time::getMillisecondCounterHiRes() - start;
+    EXPECT_EQ (synth->osc1Wave.name, firstWaveOf (aero));
+    EXPECT_EQ (ends, 1);
+    // Not before the fade and two block periods (10 + 2 x 10.7 ms) have passed without a block.
+    EXPECT_GE (tookMs, 31.0);
+}
+
+TEST (SynthProgramChange, DuringPlaybackLoadsOnlyOnceTheFadeIsSilent)
+{
+    auto synth = makeSynth (44100.0, 64);
+    const auto aero = presetNumber ("Bass", "Aero");
+    float fadeAtLoad = -1.0f;
+    synth->onProgramChangeEnded = [&] (int, bool loaded)
+    {
+        EXPECT_TRUE (loaded);
+        fadeAtLoad = synth->programFade.getCurrentValue();
+    };
+
+    synth->setCurrentProgram (aero);
+    // A host rendering small blocks, the timer ticking between them.
+    for (int b = 0; b < 100 && synth->isTimerRunning(); ++b)
+    {
+        render (*synth, 64, b == 0 ? midiOf ({ juce::MidiMessage::noteOn (1, 60, 0.8f) }) : juce::MidiBuffer());
+        synth->timerCallback();
+    }
+    EXPECT_FALSE (synth->isTimerRunning());
+    EXPECT_EQ (synth->osc1Wave.name, firstWaveOf (aero));
+    EXPECT_EQ (fadeAtLoad, 0.0f);
 }
 
 TEST (SynthProgramChange, TwoQuickChangesLoadOnlyTheLast)

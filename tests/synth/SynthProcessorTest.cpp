@@ -189,10 +189,23 @@ TEST (SynthProcessor, BypassFadesOutThenCutsNotesAndClearsDelayThenFadesBackIn)
     EXPECT_TRUE (std::all_of (std::begin (synth->delayLine0.buffer), std::end (synth->delayLine0.buffer),
                               [] (float x) { return x == 0.0f; }));
 
+    // Once: further silent blocks leave the lines alone (a mark in the ring survives).
+    synth->delayLine0.buffer[100] = 0.25f;
+    for (int b = 0; b < 3; ++b)
+        synth->processBlockBypassed (passThrough, none);
+    EXPECT_EQ (synth->delayLine0.buffer[100], 0.25f);
+    synth->delayLine0.buffer[100] = 0.0f;
+
     // Leaving bypass fades in over the same length.
     render (*synth, 480);
     EXPECT_TRUE (synth->bypassFade.isSmoothing());
     EXPECT_NEAR (synth->bypassFade.getCurrentValue(), 480.0f / 2400.0f, 1.0e-4f);
+
+    // The next bypass that falls silent clears the lines again.
+    synth->delayLine1.buffer[100] = 0.25f;
+    for (int b = 0; b < 8; ++b)
+        synth->processBlockBypassed (passThrough, none);
+    EXPECT_EQ (synth->delayLine1.buffer[100], 0.0f);
 }
 
 TEST (SynthProcessor, HostTempoRescalesBeatModeDelaysAndLfosAndIgnoresNonsense)

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
 #include <thread>
 
 using namespace synthtest;
@@ -296,7 +298,7 @@ struct RefreshProbe final : Listener
 };
 } // namespace
 
-TEST (SynthStateLoad, RefreshesTheEditorUnderTheMessageManagerLockFromAnyThread)
+TEST (SynthStateLoad, RefreshesTheEditorOnTheMessageThreadWithoutEverWaitingForIt)
 {
     auto synth = makeSynth();
     RefreshProbe probe;
@@ -304,26 +306,30 @@ TEST (SynthStateLoad, RefreshesTheEditorUnderTheMessageManagerLockFromAnyThread)
     synth->listener = &probe;
     const auto block = stateOf (*synth, true);
 
-    // From the message thread.
+    // From the message thread: at once.
     ASSERT_TRUE (synth->setState (block.getData(), (int) block.getSize(), true));
     EXPECT_EQ (probe.calls.load(), 1);
     EXPECT_TRUE (probe.messageManagerLocked);
     EXPECT_TRUE (probe.stateLockFree);
 
-    // From a host thread while the message thread runs its loop.
+    // From a host thread while the message thread is busy elsewhere: the load neither waits
+    // for the message thread nor reads `listener` off it; the refresh follows on it.
     probe.messageManagerLocked = probe.stateLockFree = false;
-    std::atomic<bool> done { false };
-    struct HostThread final : juce::Thread
-    {
-        HostThread (std::function<void()> f) : juce::Thread ("host state"), fn (std::move (f)) {}
-        void run() override { fn(); }
-        std::function<void()> fn;
-    } host ([&] { synth->setState (block.getData(), (int) block.getSize(), true); done = true; });
-    host.startThread();
-    for (int i = 0; i < 500 && ! done; ++i)
+    std::promise<void> finished;
+    auto loaded = finished.get_future();
+    std::thread host ([&] {
+        synth->setState (block.getData(), (int) block.getSize(), true);
+        finished.set_value();
+    });
+    const bool returnedWithoutTheMessageThread = loaded.wait_for (std::chrono::seconds (5)) == std::future_status::ready;
+    EXPECT_TRUE (returnedWithoutTheMessageThread);
+    while (loaded.wait_for (std::chrono::milliseconds (0)) != std::future_status::ready)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10); // free a load that waits
+    host.join();
+    EXPECT_EQ (probe.calls.load(), 1);
+
+    for (int i = 0; i < 100 && probe.calls.load() < 2; ++i)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-    host.stopThread (2000);
-    EXPECT_TRUE (done);
     EXPECT_EQ (probe.calls.load(), 2);
     EXPECT_TRUE (probe.messageManagerLocked);
     EXPECT_TRUE (probe.stateLockFree);

@@ -10,8 +10,10 @@
 
 // The panned sum of one oscillator's unison copies, rendered run by run between control ticks.
 // Copies that fit go through one WaveBank. When every copy is in it, the bank is kept from run
-// to run while only the increments change (the detune at each tick), so a tick costs a retune
-// instead of a rebuild; the bank then holds the copies' phases until release().
+// to run while only the increments and position ramps change (the detune and the table position
+// at each tick), so a tick costs a retune instead of a rebuild; the bank then holds the copies'
+// phases until release(). Their position ramps are handed back after every run, because the
+// tick retargets them from where they are.
 class UnisonSum
 {
 public:
@@ -50,15 +52,14 @@ public:
                     right[j] += (float) copy._oscGainR.getNextValue() * wave[j];
                 }
             }
-            // A ramping position leaves the bank with steps to hand back at every run.
-            held = bank.size == count && ! bank.moving;
+            held = bank.size == count;
         }
 
         if (oneByOne)
             bank.addRun (left, right, n, &mix);
         else
             bank.writeRun (left, right, n, &mix);
-        if (! held)
+        if (! held || bank.moving)
             bank.finish (banked);
     }
 
@@ -67,7 +68,7 @@ public:
     void release() noexcept
     {
         if (held)
-            bank.finish (banked);
+            bank.finishPhases (banked); // the ramps went back after the last run
         held = false;
     }
 
@@ -76,14 +77,17 @@ private:
     {
         if (bank.size != count)
             return false;
+        bool ramping = false;
         for (int k = 0; k < count; ++k)
         {
             const auto& copy = copies[(size_t) k];
             if (banked[(size_t) k] != &copy || copy._oscGainL.isSmoothing() || copy._oscGainR.isSmoothing()
                 || ! bank.retune (k, copy, (float) copy._oscGainL.getTargetValue(), (float) copy._oscGainR.getTargetValue()))
                 return false;
+            ramping = ramping || copy.position.isSmoothing();
         }
-        return true;
+        // Once every ramp has landed, a bank built anew reads resting frames, which is cheaper.
+        return ramping || ! bank.moving;
     }
 
     WaveBank bank;

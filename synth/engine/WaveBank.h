@@ -86,15 +86,20 @@ struct WaveBank
     }
 
     // Takes lane k's oscillator on for another run at its new increment, when nothing else the
-    // lane holds has changed: its tables, table index, resting position and gains. False when
-    // something has, or the increment is out of range: then finish() and add the oscillators anew.
+    // lane holds has changed: its tables, table index and gains, and (in a bank at rest) its
+    // resting position. A moving bank takes the position ramp over as the oscillator holds it, so
+    // write the ramps back (finish()) before anything retargets them. False when something else
+    // has changed, or the increment is out of range: then finish() and add the oscillators anew.
     // The lane keeps its phase, so the oscillator's own is stale until finish().
     bool retune (int k, const WaveTableOsc& osc, float left, float right) noexcept
     {
         const auto inc = osc.phaseIncrement;
-        if (k >= size || moving || osc.resetPhase || ! (inc >= 0.0 && inc < WaveTableOsc::phaseWrap)
-            || osc.getTables().get() != sets[k] || osc.tableIndex != tableIndex[k] || osc.position.isSmoothing()
-            || osc.position.getTargetValue() != rampTarget[k] || left != gainL[k] || right != gainR[k])
+        if (k >= size || osc.resetPhase || ! (inc >= 0.0 && inc < WaveTableOsc::phaseWrap)
+            || osc.getTables().get() != sets[k] || osc.tableIndex != tableIndex[k] || left != gainL[k] || right != gainR[k])
+            return false;
+        if (moving)
+            takeRamp (k, osc.position);
+        else if (osc.position.isSmoothing() || osc.position.getTargetValue() != rampTarget[k])
             return false;
         increment[k] = inc;
         return true;
@@ -130,10 +135,20 @@ struct WaveBank
         }
     }
 
+    // Writes only the phases back: for oscillators whose ramps were handed back after the last
+    // run and may have been retargeted since.
+    template <typename Oscillators>
+    void finishPhases (Oscillators& oscillators) const noexcept
+    {
+        for (int k = 0; k < size; ++k)
+            oscillators[k]->phase = phase[k];
+    }
+
 private:
     // How the lanes find their samples: each its own pair of frames, one pair for all, one mix
-    // of a pair for all, or the pair found anew at each step of a ramping position.
-    enum class Read { perLane, shared, mixed, moving };
+    // of a pair for all, or the pair found anew at each step of a ramping position, for each lane
+    // or once for lanes that all ride one ramp.
+    enum class Read { perLane, shared, mixed, moving, movingTogether };
 
     const float* mixed = nullptr;
     bool replace = false; // the run writes its sums instead of adding them
@@ -147,7 +162,9 @@ private:
         replace = replaceOutput;
 #if TAVIK_WAVE_BANK_SSE2
         fillUnusedLanes();
-        if (moving)
+        if (moving && rideOneRamp())
+            addRunVector<Read::movingTogether> (left, right, n);
+        else if (moving)
             addRunVector<Read::moving> (left, right, n);
         else if (sharedTables && blend != nullptr && sameWeights()
                  && (mixed = blend->get (sets[0], tableA[0], tableB[0], frameWeight[0], length)) != nullptr)
@@ -196,6 +213,14 @@ private:
         }
     }
 
+    void takeRamp (int k, const LinearRamp& ramp) noexcept
+    {
+        rampValue[k] = ramp.getCurrentValue();
+        rampStep[k] = ramp.getStep();
+        rampTarget[k] = ramp.getTargetValue();
+        rampCountdown[k] = ramp.getCountdown();
+    }
+
     void setLane (int k, const WaveTableOsc& osc, double inc, float left, float right) noexcept
     {
         phase[k] = osc.phase;
@@ -205,10 +230,7 @@ private:
 
         const int frames = osc.getNumFrames();
         const double target = osc.position.getTargetValue();
-        rampValue[k] = osc.position.getCurrentValue();
-        rampStep[k] = osc.position.getStep();
-        rampTarget[k] = target;
-        rampCountdown[k] = osc.position.getCountdown();
+        takeRamp (k, osc.position);
         frameCount[k] = frames;
         lastFrame[k] = (float) (frames - 1);
         sets[k] = osc.getTables().get();
@@ -232,6 +254,42 @@ private:
     }
 
 #if TAVIK_WAVE_BANK_SSE2
+    // Unison copies retargeted together keep equal ramps on one table: their frames are found once.
+    bool rideOneRamp() const noexcept
+    {
+        for (int k = 1; k < size; ++k)
+            if (sets[k] != sets[0] || tableIndex[k] != tableIndex[0] || rampValue[k] != rampValue[0]
+                || rampStep[k] != rampStep[0] || rampTarget[k] != rampTarget[0] || rampCountdown[k] != rampCountdown[0])
+                return false;
+        return true;
+    }
+
+    // The frames a step reads when every lane reads the same ones.
+    struct Frames
+    {
+        const float* a = nullptr;
+        const float* b = nullptr;
+        __m128 weight = _mm_setzero_ps();
+    };
+
+    // The ramp all lanes ride, stepped once for them with the arithmetic of each lane's step in
+    // findFrames(), which is GetOutput()'s.
+    struct OneRamp
+    {
+        double value, step, target;
+        int countdown, numFrames, table;
+        const WaveTableSet* set;
+
+        Frames next() noexcept
+        {
+            countdown -= countdown > 0 ? 1 : 0;
+            value = countdown > 0 ? value + step : target;
+            const auto f = WaveTableOsc::framesAt (value, numFrames);
+            return { set->frames[(size_t) f.a][(size_t) table].samples.data(),
+                     set->frames[(size_t) f.b][(size_t) table].samples.data(), _mm_set1_ps (f.weight) };
+        }
+    };
+
     bool sameWeights() const noexcept
     {
         for (int k = 1; k < size; ++k)
@@ -288,7 +346,7 @@ private:
 
     // Steps the four lanes of a group and returns their values.
     template <Read read>
-    static __m128 step (Group& group, __m128 length) noexcept
+    static __m128 step (Group& group, __m128 length, const Frames& together) noexcept
     {
         const __m128d wrap = _mm_set1_pd (WaveTableOsc::phaseWrap);
         __m128d p0 = _mm_add_pd (group.phase01, group.increment01);
@@ -310,6 +368,12 @@ private:
         if constexpr (read == Read::mixed)
         {
             return interpolate (group.mixed, at, r);
+        }
+        else if constexpr (read == Read::movingTogether)
+        {
+            const __m128 a = interpolate (together.a, at, r);
+            const __m128 b = interpolate (together.b, at, r);
+            return _mm_add_ps (a, _mm_mul_ps (_mm_sub_ps (b, a), together.weight));
         }
         else if constexpr (read == Read::moving)
         {
@@ -410,13 +474,25 @@ private:
             laneGainR[k] = _mm_set1_ps (gainR[k]);
         }
 
+        OneRamp ramp { rampValue[0], rampStep[0], rampTarget[0], rampCountdown[0], frameCount[0], tableIndex[0], sets[0] };
+        const auto nextFrames = [&ramp]
+        {
+            if constexpr (read == Read::movingTogether)
+                return ramp.next();
+            else
+                return Frames {};
+        };
+
         int j = 0;
         for (; j + lanes <= n; j += lanes)
         {
             __m128 value[numGroups][lanes];
             for (int s = 0; s < lanes; ++s)
+            {
+                const auto frames = nextFrames();
                 for (int g = 0; g < numGroups; ++g)
-                    value[g][s] = step<read> (group[g], lengthInLanes);
+                    value[g][s] = step<read> (group[g], lengthInLanes, frames);
+            }
 
             __m128 sumL = _mm_setzero_ps(), sumR = _mm_setzero_ps();
             for (int g = 0; g < numGroups; ++g)
@@ -445,8 +521,9 @@ private:
         for (; j < n; ++j)
         {
             alignas (16) float value[numGroups * lanes];
+            const auto frames = nextFrames();
             for (int g = 0; g < numGroups; ++g)
-                _mm_store_ps (value + g * lanes, step<read> (group[g], lengthInLanes));
+                _mm_store_ps (value + g * lanes, step<read> (group[g], lengthInLanes, frames));
             float l = 0.0f, r = 0.0f;
             for (int k = 0; k < std::min (size, numGroups * lanes); ++k)
             {
@@ -459,6 +536,12 @@ private:
 
         for (int g = 0; g < numGroups; ++g)
             storeGroup (g, group[g]);
+        if constexpr (read == Read::movingTogether)
+            for (int k = 0; k < numGroups * lanes; ++k)
+            {
+                rampValue[k] = ramp.value;
+                rampCountdown[k] = ramp.countdown;
+            }
     }
 #else
     // One step of a lane at rest, as advance() and GetOutput() compute it.

@@ -4,7 +4,10 @@
 # (wave tables, factory presets) are registered by their generator's CMakeLists with
 #   tavik_add_generated_resources(<generator target> <file> ...)
 # in the order the table must list them. The table lists the hand-made files first,
-# then the generated groups in the order their generators were added.
+# then the generated groups in the order their generators were added, then the artwork
+# (hand-drawn SVGs, then pictures rendered from them by tavik_add_generated_artwork).
+# The table numbers its entries by position, so new artwork at the end leaves the entries
+# before it, and their compiled objects, unchanged.
 
 function(tavik_add_generated_resources generator_target)
     set_property(GLOBAL APPEND PROPERTY TAVIK_RESOURCE_FILES ${ARGN})
@@ -12,17 +15,26 @@ function(tavik_add_generated_resources generator_target)
     set_source_files_properties(${ARGN} DIRECTORY ${CMAKE_SOURCE_DIR} PROPERTIES GENERATED TRUE)
 endfunction()
 
+function(tavik_add_generated_artwork generator_target)
+    set_property(GLOBAL APPEND PROPERTY TAVIK_ARTWORK_FILES ${ARGN})
+    set_property(GLOBAL APPEND PROPERTY TAVIK_RESOURCE_GENERATORS ${generator_target})
+    set_source_files_properties(${ARGN} DIRECTORY ${CMAKE_SOURCE_DIR} PROPERTIES GENERATED TRUE)
+endfunction()
+
 # Called once from the top-level list, after every tool folder has registered its files.
 function(tavik_add_resource_table)
     file(GLOB static_resources CONFIGURE_DEPENDS
-        ${CMAKE_SOURCE_DIR}/resources/*.svg
         ${CMAKE_SOURCE_DIR}/resources/*.xml
         ${CMAKE_SOURCE_DIR}/resources/*.ttf
         ${CMAKE_SOURCE_DIR}/resources/*.otf)
     list(SORT static_resources)
-    get_property(generated GLOBAL PROPERTY TAVIK_RESOURCE_FILES)
+    file(GLOB artwork CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/*.svg)
+    list(SORT artwork)
+    get_property(generated_artwork GLOBAL PROPERTY TAVIK_ARTWORK_FILES)
+    get_property(generated_resources GLOBAL PROPERTY TAVIK_RESOURCE_FILES)
     get_property(generators GLOBAL PROPERTY TAVIK_RESOURCE_GENERATORS)
-    set(all_resources ${static_resources} ${generated})
+    set(generated ${generated_resources} ${generated_artwork})
+    set(all_resources ${static_resources} ${generated_resources} ${artwork} ${generated_artwork})
     if(NOT all_resources)
         return()
     endif()

@@ -5,6 +5,8 @@
 
 // One embedded SVG drawn centred in the middle `scale` fraction of the component's width and
 // height, its proportions kept. Takes no clicks itself: they go to the owner beneath.
+// It draws only while it and every parent up to the top are visible (a snapshot of a
+// component that was never made visible shows no icons).
 class SvgImage : public Panel
 {
 public:

@@ -36,7 +36,8 @@ void collectColours (const juce::Drawable& d, std::set<juce::uint32>& colours)
 {
     if (auto* shape = dynamic_cast<const juce::DrawableShape*> (&d))
     {
-        for (const auto& fill : { shape->getFill(), shape->getStrokeFill() })
+        const bool stroked = shape->getStrokeType().getStrokeThickness() > 0.0f;
+        for (const auto& fill : { shape->getFill(), stroked ? shape->getStrokeFill() : juce::FillType (juce::Colours::transparentBlack) })
         {
             EXPECT_TRUE (fill.isColour()) << "only flat colours are used";
             if (fill.colour.getAlpha() != 0)

@@ -172,6 +172,7 @@ TEST (SvgAndTextButtonLook, DrawsItsIconAndText)
     juce::Component strip;
     strip.setLookAndFeel (&lookAndFeel);
     strip.setBounds (0, 0, 260, 40);
+    strip.setVisible (true);
     SvgAndTextButton settings ("", "settings"), save ("", "save"), left ("", "arrow_left"), withText ("Save", "save");
     strip.addAndMakeVisible (settings);
     strip.addAndMakeVisible (save);

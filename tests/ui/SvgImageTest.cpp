@@ -62,6 +62,7 @@ TEST (SvgImage, ClicksFallThroughToTheComponentBeneath)
 {
     juce::Component owner;
     owner.setBounds (0, 0, 100, 100);
+    owner.setVisible (true);
     SvgImage plain ("settings_svg", 1.0);
     Kv_SvgImage fixed ("settings_svg", 1.0);
     for (juce::Component* image : { (juce::Component*) &plain, (juce::Component*) &fixed })

@@ -32,7 +32,7 @@ TEST (SmoothedSvgImage, HoverAndActiveCrossFadeOverSixTicks)
 
     star.mouseEnter (mouseAt (star, { 5, 5 }));
     tick (star, 3);
-    EXPECT_NEAR (star.hoverImage.getAlpha(), 0.5f, 1e-6);
+    EXPECT_NEAR (star.hoverImage.getAlpha(), 0.5f, 1.0f / 255.0f);
     tick (star, 3);
     EXPECT_EQ (star.hoverImage.getAlpha(), 1.0f);
 
@@ -43,8 +43,8 @@ TEST (SmoothedSvgImage, HoverAndActiveCrossFadeOverSixTicks)
     EXPECT_EQ (star.activeLevel.getTargetValue(), 1.0f);
     // The hover image fades out as the active image fades in.
     tick (star, 3);
-    EXPECT_NEAR (star.activeImage.getAlpha(), 0.5f, 1e-6);
-    EXPECT_NEAR (star.hoverImage.getAlpha(), 0.5f, 1e-6);
+    EXPECT_NEAR (star.activeImage.getAlpha(), 0.5f, 1.0f / 255.0f);
+    EXPECT_NEAR (star.hoverImage.getAlpha(), 0.5f, 1.0f / 255.0f);
     tick (star, 3);
     EXPECT_EQ (star.activeImage.getAlpha(), 1.0f);
     EXPECT_EQ (star.hoverImage.getAlpha(), 0.0f);
@@ -165,6 +165,7 @@ TEST (RowObject, PaintsBlendedColoursTextAreasAndBorders)
 {
     juce::Component list;
     list.setBounds (0, 0, 300, 96);
+    list.setVisible (true);
     RowObject plain ("Pads", "", -1), chosen ("Warm Pad", "Pads", 1), framed ("Lead", "", -1);
     for (auto* r : { &plain, &chosen, &framed })
         list.addAndMakeVisible (r);

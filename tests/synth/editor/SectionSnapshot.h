@@ -1,0 +1,65 @@
+#pragma once
+
+#include "ui/TsLookAndFeel.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace sectiontest
+{
+// Lays `section` out at its size in the editor, draws it with the editor's look and
+// feel over the editor's background and writes the picture as snapshots/<name>.png
+// beside the test binary. Returns the picture for pixel checks.
+inline juce::Image drawSection (juce::Component& section, int width, int height, const juce::String& name)
+{
+    TsLookAndFeel lnf;
+    lnf.fontSize = TsLookAndFeel::defaultFontSize;
+    section.setLookAndFeel (&lnf);
+    section.setBounds (0, 0, width, height);
+
+    juce::Image image (juce::Image::ARGB, width, height, true);
+    {
+        juce::Graphics g (image);
+        g.fillAll (TsLookAndFeel::color_background);
+        section.paintEntireComponent (g, true);
+    }
+    section.setLookAndFeel (nullptr);
+
+    auto folder = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
+                      .getParentDirectory().getChildFile ("snapshots");
+    folder.createDirectory();
+    auto file = folder.getChildFile (name + ".png");
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    juce::PNGImageFormat().writeImageToStream (image, out);
+    return image;
+}
+
+inline bool near (juce::Colour a, juce::Colour b, int tolerance = 10)
+{
+    return std::abs (a.getRed() - b.getRed()) <= tolerance && std::abs (a.getGreen() - b.getGreen()) <= tolerance
+        && std::abs (a.getBlue() - b.getBlue()) <= tolerance;
+}
+
+// Pixels of `colour` (within a small tolerance) inside `area`.
+inline int countNear (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour, int tolerance = 10)
+{
+    int count = 0;
+    area = area.getIntersection (image.getBounds());
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (near (image.getPixelAt (x, y), colour, tolerance))
+                ++count;
+    return count;
+}
+// Pixels inside `area` that differ clearly from `background` (text, arcs, lines).
+inline int countDrawn (const juce::Image& image, juce::Rectangle<int> area, juce::Colour background)
+{
+    int count = 0;
+    area = area.getIntersection (image.getBounds());
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (! near (image.getPixelAt (x, y), background, 24))
+                ++count;
+    return count;
+}
+} // namespace sectiontest

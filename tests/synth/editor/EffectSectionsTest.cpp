@@ -140,7 +140,7 @@ TEST (EffectSections, SnapshotsAtTheirEditorSizes)
     GlideComp glide;
     glide.group.toggle.setToggleState (true, juce::dontSendNotification);
     glide.glideTimeSlider.setColour (juce::Slider::rotarySliderFillColourId, TsLookAndFeel::color_accent1);
-    glide.glideTimeSlider.setValue (0.25);
+    glide.glideTimeSlider.setValue (1.0);
     image = drawSection (glide, 100, 97, "GlideComp");
     EXPECT_GT (countNear (image, glide.glideTimeSlider.getBounds(), TsLookAndFeel::color_accent1), 20);
 }

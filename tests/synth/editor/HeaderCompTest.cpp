@@ -9,6 +9,7 @@ TEST (HeaderComp, NeverLaidOutAtZeroSize)
     HeaderComp header;
     editor.addAndMakeVisible (header);
     editor.setSize (1040, 600);
+    editor.setVisible (true);
     EXPECT_TRUE (header.getBounds().isEmpty());
     EXPECT_TRUE (header.presetComp.getBounds().isEmpty());
     EXPECT_TRUE (header.presetComp.presetBox.getBounds().isEmpty());

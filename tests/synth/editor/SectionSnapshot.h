@@ -13,6 +13,8 @@ inline juce::Image drawSection (juce::Component& section, int width, int height,
 {
     TsLookAndFeel lnf;
     lnf.fontSize = TsLookAndFeel::defaultFontSize;
+    // Fonts find their typeface through the default look and feel, as in the editor.
+    juce::LookAndFeel::setDefaultLookAndFeel (&lnf);
     section.setLookAndFeel (&lnf);
     section.setBounds (0, 0, width, height);
 
@@ -23,6 +25,7 @@ inline juce::Image drawSection (juce::Component& section, int width, int height,
         section.paintEntireComponent (g, true);
     }
     section.setLookAndFeel (nullptr);
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
 
     auto folder = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
                       .getParentDirectory().getChildFile ("snapshots");

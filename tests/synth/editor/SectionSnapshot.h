@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/Snapshot.h"
 #include "ui/TsLookAndFeel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -8,7 +9,7 @@ namespace sectiontest
 {
 // Lays `section` out at its size in the editor, draws it with the editor's look and
 // feel over the editor's background and writes the picture as snapshots/<name>.png
-// beside the test binary. Returns the picture for pixel checks.
+// in the build folder. Returns the picture for pixel checks.
 inline juce::Image drawSection (juce::Component& section, int width, int height, const juce::String& name)
 {
     TsLookAndFeel lnf;
@@ -17,6 +18,8 @@ inline juce::Image drawSection (juce::Component& section, int width, int height,
     juce::LookAndFeel::setDefaultLookAndFeel (&lnf);
     section.setLookAndFeel (&lnf);
     section.setBounds (0, 0, width, height);
+    // Icons draw only inside a visible chain, as in the editor.
+    section.setVisible (true);
 
     juce::Image image (juce::Image::ARGB, width, height, true);
     {
@@ -27,13 +30,7 @@ inline juce::Image drawSection (juce::Component& section, int width, int height,
     section.setLookAndFeel (nullptr);
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
 
-    auto folder = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
-                      .getParentDirectory().getChildFile ("snapshots");
-    folder.createDirectory();
-    auto file = folder.getChildFile (name + ".png");
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    juce::PNGImageFormat().writeImageToStream (image, out);
+    saveSnapshot (image, name);
     return image;
 }
 

@@ -18,6 +18,15 @@ float decades (float seconds)
 ADSRCurveComp::ADSRCurveComp (ADSRGetter& g, int index)
     : getter (g), envIndex (index)
 {
+    decayHandle.minFractionY = 0.0;
+    decayHandle.maxFractionY = 1.0;
+    releaseHandle.minFractionX = 0.75;
+    releaseHandle.maxFractionX = 1.0;
+    releaseHandle.minFractionY = 0.0;
+    releaseHandle.maxFractionY = 1.0;
+    releaseHandle.keepInsideX = true;
+    for (auto* h : { &attackHandle, &decayHandle, &releaseHandle })
+        addAndMakeVisible (h);
     startTimer (pollIntervalMs);
 }
 
@@ -31,13 +40,30 @@ void ADSRCurveComp::timerCallback()
     sustain = v.sustain;
     release = v.release;
 
+    updateDecayRange();
+    DraggableComp* const handles[] = { &attackHandle, &decayHandle, &releaseHandle };
+    for (size_t i = 0; i < 3; ++i)
+        handles[i]->setBounds (juce::Rectangle<int> (handles[i]->size, handles[i]->size).withCentre (handleCentres[i]));
+
     if (v == drawnValues)
         return;
     repaint();
     drawnValues = v;
 }
 
-void ADSRCurveComp::resized() {}
+void ADSRCurveComp::updateDecayRange()
+{
+    const double a = getWidth() > 0 ? (double) attackHandle.positionX / (double) getWidth() : 0.0;
+    decayHandle.minFractionX = a;
+    decayHandle.maxFractionX = a + 0.25;
+}
+
+void ADSRCurveComp::resized()
+{
+    updateDecayRange();
+    for (auto* h : { &attackHandle, &decayHandle, &releaseHandle })
+        h->setBounds (h->positionX, h->positionY, h->size, h->size);
+}
 
 ADSRCurveComp::Corners ADSRCurveComp::cornersFor (const Values& v, float width, float height)
 {

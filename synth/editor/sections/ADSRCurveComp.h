@@ -4,6 +4,7 @@
 // decade, the sustain level as a plateau and the release ending at the right edge. It polls the
 // envelope every 50 ms and repaints only when a value changed.
 
+#include "synth/editor/sections/DraggableComp.h"
 #include "ui/TsLookAndFeel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -57,6 +58,8 @@ public:
     ~ADSRCurveComp() override;
 
     ADSRGetter& getter;
+    // Hit areas over the attack peak, the decay corner and the release corner.
+    DraggableComp attackHandle, decayHandle, releaseHandle;
     int envIndex;
     float attack = 1.0f, decay = 1.0f, sustain = 1.0f, release = 1.0f;
     float attackX = 0.0f, decayX = 0.0f, sustainY = 0.0f, releaseX = 0.0f;
@@ -75,5 +78,8 @@ public:
     static Corners cornersFor (const Values&, float width, float height);
 
 private:
+    // The decay handle's drag area starts where the attack handle is.
+    void updateDecayRange();
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ADSRCurveComp)
 };

@@ -56,6 +56,19 @@ FiltRespComp::FiltRespComp (std::unique_ptr<Getter> forwarder, CutoffGetter& c, 
     for (int k = 0; k < numPoints; ++k)
         frequencies[(size_t) k] = minFrequency * std::pow (maxFrequency / minFrequency, (float) k / (float) (numPoints - 1));
 
+    handle.minValueX = minFrequency;
+    handle.maxValueX = maxFrequency;
+    handle.minValueY = 0.0;
+    handle.maxValueY = 100.0;
+    handle.minFractionX = 0.0;
+    handle.maxFractionX = 1.0;
+    handle.minFractionY = 0.0;
+    handle.maxFractionY = 1.0;
+    handle.keepInsideX = true;
+    handle.showRing = true;
+    addAndMakeVisible (handle);
+    placeHandle();
+
     for (auto g : solidGridHz)
         solidGrid.push_back (nearestPoint (g));
     for (auto g : dashedGridHz)
@@ -67,6 +80,12 @@ FiltRespComp::FiltRespComp (std::unique_ptr<Getter> forwarder, CutoffGetter& c, 
 FiltRespComp::~FiltRespComp() { stopTimer(); }
 
 void FiltRespComp::resized() {}
+
+// The handle stays where it was last dragged; it does not follow the knobs.
+void FiltRespComp::placeHandle()
+{
+    handle.setBounds (handle.positionX, handle.positionY, handle.size, handle.size);
+}
 
 int FiltRespComp::nearestPoint (float g) const
 {
@@ -110,6 +129,7 @@ void FiltRespComp::timerCallback()
     cutoff = (float) r.cutoff;
     resonance = (float) r.resonance;
     type = (int) r.type;
+    placeHandle();
 
     if (cutoff == lastCutoff && resonance == lastResonance && type == lastType)
         return;

@@ -4,6 +4,7 @@
 // half height. It polls cutoff, Q and type every 33 ms and recomputes the curve only when one of
 // them changed.
 
+#include "synth/editor/sections/DraggableComp.h"
 #include "synth/engine/KvFilter.h"
 #include "ui/TsLookAndFeel.h"
 
@@ -68,6 +69,8 @@ public:
     ResonanceGetter& resonanceGetter;
     TypeGetter& typeGetter;
     int index;
+    // Sets cutoff (x, log Hz) and resonance (y, 100 at the top) by dragging; the owner applies them.
+    DraggableComp handle;
     bool enabled = true;
     int type = 0;
     int lastType = 1;
@@ -92,6 +95,7 @@ public:
 private:
     FiltRespComp (std::unique_ptr<Getter> forwarder, CutoffGetter&, ResonanceGetter&, TypeGetter&, int index);
     void computeCurve();
+    void placeHandle();
 
     std::unique_ptr<Getter> ownForwarder;
     Getter* reader;

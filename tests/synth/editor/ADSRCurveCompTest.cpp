@@ -136,3 +136,38 @@ TEST (ADSRCurveCompTest, DrawsTheFourStagesAndMarksTheCorners)
     EXPECT_EQ (curve.attackX, 0.0f);
     EXPECT_TRUE (columnHas (zero, 6, 30, 90, TsLookAndFeel::color_accent1));
 }
+
+TEST (ADSRCurveCompTest, HandlesFollowTheCornersOfTheLastDrawing)
+{
+    ScopedTsLookAndFeel lf;
+    FakeEnvelope env;
+    env.a = 0.1f;
+    env.d = 1.0f;
+    env.s = 0.5f;
+    env.r = 0.1f;
+    ADSRCurveComp curve (env, 0);
+    curve.setBounds (0, 0, 112, 112);
+
+    // Until the first drawing they sit centred on the top-left corner.
+    curve.timerCallback();
+    for (auto* h : { &curve.attackHandle, &curve.decayHandle, &curve.releaseHandle })
+    {
+        EXPECT_EQ (h->getBounds(), juce::Rectangle<int> (-10, -10, 20, 20));
+        EXPECT_FALSE (h->showRing);
+    }
+
+    // The drawing saves the corners; the next tick centres the handles on them.
+    saveSnapshot (curve, "displays/adsr_curve_handles");
+    curve.timerCallback();
+    EXPECT_EQ (curve.attackHandle.getBounds().getCentre(), curve.handleCentres[0]);
+    EXPECT_EQ (curve.decayHandle.getBounds().getCentre(), curve.handleCentres[1]);
+    EXPECT_EQ (curve.releaseHandle.getBounds().getCentre(), curve.handleCentres[2]);
+
+    // The decay handle's area starts where the attack handle was dragged to.
+    curve.attackHandle.positionX = 28;
+    curve.timerCallback();
+    EXPECT_DOUBLE_EQ (curve.decayHandle.minFractionX, 0.25);
+    EXPECT_DOUBLE_EQ (curve.decayHandle.maxFractionX, 0.5);
+    EXPECT_DOUBLE_EQ (curve.releaseHandle.minFractionX, 0.75);
+    EXPECT_TRUE (curve.releaseHandle.keepInsideX);
+}

@@ -165,3 +165,31 @@ TEST (FiltRespCompTest, DrawsTheCurveAtTwentyFourDecibelsPerHalfHeightOverTheGri
     EXPECT_FALSE (columnHas (bp, xOf (1000.0f), 0, 159, TsLookAndFeel::color_accent1));
     EXPECT_TRUE (columnHas (bp, xOf (1000.0f), peak - 2, peak + 2, TsLookAndFeel::color_grey));
 }
+
+TEST (FiltRespCompTest, TheHandleCoversTheWholeDisplayAndStaysWhereItWasDragged)
+{
+    FakeFilter filter;
+    FiltRespComp d (filter, 0);
+    d.setBounds (0, 0, 153, 99);
+    EXPECT_EQ (d.getNumChildComponents(), 1);
+    EXPECT_TRUE (d.handle.showRing);
+    EXPECT_TRUE (d.handle.keepInsideX);
+    EXPECT_DOUBLE_EQ (d.handle.minValueX, 40.0);
+    EXPECT_DOUBLE_EQ (d.handle.maxValueX, 20000.0);
+    EXPECT_DOUBLE_EQ (d.handle.maxValueY, 100.0);
+    EXPECT_DOUBLE_EQ (d.handle.maxFractionX, 1.0);
+    EXPECT_DOUBLE_EQ (d.handle.maxFractionY, 1.0);
+
+    // Before any drag it sits in the top-left corner; the knobs' values do not move it.
+    d.timerCallback();
+    EXPECT_EQ (d.handle.getBounds(), juce::Rectangle<int> (0, 0, 20, 20));
+    filter.cutoff = 5000.0;
+    d.timerCallback();
+    EXPECT_EQ (d.handle.getBounds(), juce::Rectangle<int> (0, 0, 20, 20));
+
+    // A drag stores where the handle should be; the next tick puts it there.
+    d.handle.positionX = 60;
+    d.handle.positionY = 30;
+    d.timerCallback();
+    EXPECT_EQ (d.handle.getBounds(), juce::Rectangle<int> (60, 30, 20, 20));
+}

@@ -68,7 +68,7 @@ float KvLFO::tick (juce::KvADSR& fadeEnvelope)
 {
     advance();
     const float value = GetOutput() * fadeEnvelope.getNextSample();
-    send (value, ProcessType::controlRate);
+    sendToLinked (value, ProcessType::controlRate);
     return value;
 }
 

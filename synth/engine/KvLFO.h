@@ -37,7 +37,8 @@ public:
     // Stores the shape and moves the table position to it; unknown values change nothing else.
     void setWaveform (Waveform newWaveform);
 
-    // One control tick: advance, read, scale by the fade envelope, push. Returns the pushed value.
+    // One control tick: advance, read, scale by the fade envelope, push to the links at a
+    // non-zero amount. Returns the pushed value.
     float tick (juce::KvADSR& fadeEnvelope);
 
     // A tick for an LFO whose links are all at depth 0: phase, table position and fade move on

@@ -48,6 +48,21 @@ public:
         return current;
     }
 
+    // Exactly numSteps calls of getNextValue(), stepped in registers rather than through the
+    // members, so that each step waits only on the addition before it.
+    void advance (int numSteps) noexcept
+    {
+        double value = current;
+        int left = countdown;
+        for (; numSteps > 0 && left > 0; --numSteps)
+        {
+            --left;
+            value = left > 0 ? value + step : target;
+        }
+        current = value;
+        countdown = left;
+    }
+
     // Same as n calls of getNextValue(), up to rounding.
     double skip (int numSteps) noexcept
     {

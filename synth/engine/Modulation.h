@@ -117,6 +117,16 @@ public:
         links.emplace_back (std::make_unique<Listener<T>> (&target, member), amount);
     }
 
+    // Calls every link whose amount is not 0, in order: for the render, where a link at 0 would
+    // add value x 0, which is nothing for the finite values sources push.
+    template <typename... CallArgs>
+    void callLinked (CallArgs... leadingArgs)
+    {
+        for (auto& link : links)
+            if (const auto amount = link.getAmount(); amount != 0.0)
+                link.caller->call (leadingArgs..., amount);
+    }
+
     // Calls every link in order, zero amounts included.
     template <typename... CallArgs>
     void callAll (CallArgs... leadingArgs)
@@ -158,6 +168,9 @@ public:
 
     // Pushes (value, type, link amount) to every link in list order.
     void send (double value, ProcessType type) { targets.callAll (value, type); }
+
+    // As send(), skipping links at amount 0.
+    void sendToLinked (double value, ProcessType type) { targets.callLinked (value, type); }
 
     // Whether any link has a non-zero amount: pushes through links at 0 add nothing.
     bool hasDepth() const noexcept

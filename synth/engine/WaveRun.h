@@ -119,8 +119,7 @@ inline void skipWaveRuns (WaveTableOsc* const* oscillators, int count, int n) no
     for (int k = 0; k < numSteady; ++k)
     {
         steady[k]->phase = phase[k];
-        for (int j = 0; j < n && steady[k]->position.isSmoothing(); ++j)
-            steady[k]->position.getNextValue();
+        steady[k]->position.advance (n);
     }
 }
 

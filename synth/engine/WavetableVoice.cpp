@@ -407,6 +407,7 @@ void WavetableVoice::renderPiece (juce::AudioBuffer<float>& outputBuffer, int ou
     const bool lfo2Linked = lfo2.hasDepth();
 
     const auto sr = getSampleRate();
+    const auto perSample = 1.0 / sr;
     const auto period = effectiveControlPeriod();
     // A whole count reaches the period exactly when it reaches the period rounded up.
     const int periodSteps = (int) std::min (std::ceil (period), (double) std::numeric_limits<int>::max());
@@ -426,7 +427,7 @@ void WavetableVoice::renderPiece (juce::AudioBuffer<float>& outputBuffer, int ou
     {
         if (glideEnabled)
         {
-            const auto x = (glideFrequency.getNextValue() + pitchBendHz) / sr;
+            const auto x = (glideFrequency.getNextValue() + pitchBendHz) * perSample;
             osc1.baseIncrement = x * tune1;
             osc2.baseIncrement = x * tune2;
             subOsc.baseIncrement = x * tune3;
@@ -434,7 +435,7 @@ void WavetableVoice::renderPiece (juce::AudioBuffer<float>& outputBuffer, int ou
 
         const auto e = ampEnvelope.getNextSample();
         if (ampEnvelopeLinked)
-            ampEnvelope.send (e / period, ProcessType::audioRate);
+            ampEnvelope.sendToLinked (e / period, ProcessType::audioRate);
 
         // One count per sample, however the block is split.
         const bool tick = ++controlCounter >= periodSteps && isModActive;
@@ -461,7 +462,7 @@ void WavetableVoice::renderPiece (juce::AudioBuffer<float>& outputBuffer, int ou
             {
                 const auto m = modEnvelope.getNextSample();
                 if (modEnvelopeLinked)
-                    modEnvelope.send (m, ProcessType::audioRate);
+                    modEnvelope.sendToLinked (m, ProcessType::audioRate);
             }
 
             if (amplitudeModulation != 0.0)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "synth/engine/Drive.h"
+#include "synth/engine/GainRamp.h"
 #include "synth/engine/KvADSR.h"
 #include "synth/engine/KvFilter.h"
 #include "synth/engine/KvLFO.h"
@@ -84,7 +85,7 @@ public:
     double amplitudeModulation = 0.0;
     float currentGain = 1.0f;
     SmoothedFloat modulationGain { 0.0f };
-    SmoothedFloat outputGain { 0.0f };
+    GainRamp outputGain { 0.0f }; // retargeted at every sample
 
     juce::KvADSR ampEnvelope;
     juce::KvADSR::Parameters ampParameters { 0.1f, 0.1f, 0.5f, 0.1f };

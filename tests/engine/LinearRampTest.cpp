@@ -5,7 +5,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 // The ramp must step exactly as the framework's linear smoothed value, through retargets
-// mid-ramp, length changes and skips.
+// mid-ramp, length changes, skips and runs of steps.
 TEST (LinearRamp, StepsExactlyAsTheFrameworkSmoothedValue)
 {
     LinearRamp ramp (0.25);
@@ -19,6 +19,7 @@ TEST (LinearRamp, StepsExactlyAsTheFrameworkSmoothedValue)
             case 1: case 2: { const double t = random.nextDouble() * 2.0 - 0.5; ramp.setTargetValue (t); reference.setTargetValue (t); break; }
             case 3: { const double t = random.nextDouble(); ramp.setCurrentAndTargetValue (t); reference.setCurrentAndTargetValue (t); break; }
             case 4: { const int n = random.nextInt (50); ASSERT_EQ (ramp.skip (n), reference.skip (n)) << i; break; }
+            case 5: { const int n = random.nextInt (50); ramp.advance (n); for (int k = 0; k < n; ++k) reference.getNextValue(); break; }
             default: ASSERT_EQ (ramp.getNextValue(), reference.getNextValue()) << i; break;
         }
         ASSERT_EQ (ramp.getCurrentValue(), reference.getCurrentValue()) << i;

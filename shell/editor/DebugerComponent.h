@@ -1,42 +1,96 @@
 #pragma once
 
 #include "shell/AsyncEventManager.h"
+#include "shell/events/GObject.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
 #include <atomic>
+#include <functional>
 #include <memory>
 
-// The shell window's hidden developer console. Lines may come from the audio thread:
-// they are queued and appended on the message thread. It starts disabled, so that the
-// audio thread does not build log lines nobody reads.
-class DebugerComponent : public juce::Component
+class TavikStudioAudioProcessor;
+
+// The shell window's hidden developer console: a log of text lines and incoming MIDI, a
+// strip of lamps for the held notes, and an input line for inspection commands and
+// JavaScript. Lines may come from the audio thread: they are queued and appended on the
+// message thread. It starts disabled, and the processor writes to it only while enabled,
+// so the audio thread builds no lines nobody reads.
+class DebugerComponent : public Panel
 {
 public:
-    DebugerComponent();
+    explicit DebugerComponent (TavikStudioAudioProcessor& processor);
     ~DebugerComponent() override;
+
+    void show (bool shouldShow);
 
     // Any thread.
     void add (const juce::String& text);
-    void add (long long time, std::shared_ptr<juce::MidiBuffer> midi);
+    void add (long long timeInSamples, std::shared_ptr<juce::MidiBuffer> buffer);
+
+    // Message thread: appends to the output, keeping its last maxLogChars characters.
+    void log (const juce::String& text);
+
+    // Runs the input line as a command.
+    void executeCommand();
 
     // Any thread: whether the console and all its parents are enabled.
     bool isWritable() const { return writable.load(); }
 
-    juce::String getLogText() const { return logText; }
+    juce::String getLogText() const { return outputEditor.getText(); }
+    bool isNoteLit (int note) const { return midiStates->notes[(size_t) juce::jlimit (0, 127, note)]; }
+    float getOpacity() const { return opacity; }
 
-    void paint (juce::Graphics&) override;
+    void resized() override;
+    void paint (juce::Graphics&) override {}
     void enablementChanged() override;
+    void parentHierarchyChanged() override;
 
-    // The log keeps its most recent text only, so that a busy audio thread cannot make it
-    // grow without bound.
-    static constexpr int maxLogChars = 64 * 1024;
+    static constexpr int maxLogChars = 3000;
+
+    class MidiStatesComponent : public Editor
+    {
+    public:
+        void paint (juce::Graphics&) override;
+        std::array<bool, 128> notes {};
+    };
+
+    // Watches one key while the watched component's window has the focus outside a text
+    // field (the console's Escape).
+    class KeyPressListener : public juce::Timer
+    {
+    public:
+        KeyPressListener (juce::KeyPress keyToWatch, juce::Component* componentToWatch)
+            : key (keyToWatch), component (componentToWatch) {}
+
+        void timerCallback() override;
+
+        juce::KeyPress key;
+        juce::Component* component = nullptr;
+        std::function<void()> onKeyDown, onKeyUp;
+        bool wasDown = false;
+    };
+
+    juce::TextEditor outputEditor, inputEditor;
 
 private:
-    void append (const juce::String& line);
+    void setBackgrounds();
+    void appendMidi (long long timeInSamples, const juce::MidiBuffer& buffer);
+    void printTimeInfo();
+    void setBpm (const juce::String& line);
+    void convertTime (const juce::String& line);
+    void runJavaScript (const juce::String& line);
+    juce::JavascriptEngine& getEngine();
 
+    std::unique_ptr<MidiStatesComponent> midiStates;
+    AsyncEventManager asyncEvents { 10, false };
+    std::unique_ptr<KeyPressListener> escapeListener;
+    TavikStudioAudioProcessor& processor;
+    float opacity = 0.35f;
+    std::unique_ptr<juce::JavascriptEngine> engine; // built by the first script
     std::atomic<bool> writable { false };
-    juce::String logText;
-    AsyncEventManager asyncEventManager { 10, false };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DebugerComponent)
 };

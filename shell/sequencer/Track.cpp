@@ -105,6 +105,25 @@ bool TempoTrack::changeSoleTempo (double bpm)
     });
 }
 
+void TempoTrack::replaceTempos (double bpm, const double& position)
+{
+    std::shared_ptr<TimedObject> tempo = std::make_shared<TempoEvent> (bpm, position);
+    std::vector<std::shared_ptr<TimedObject>> removed;
+    timedObjects.withLock ([&] (auto& items)
+    {
+        for (auto i = (int) items.size(); --i >= 0;)
+        {
+            if (dynamic_cast<TempoEvent*> (items[(size_t) i].get()) != nullptr)
+            {
+                removed.push_back (std::move (items[(size_t) i]));
+                items.erase (items.begin() + i);
+            }
+        }
+        items.push_back (std::move (tempo));
+        return 0;
+    });
+}
+
 double TempoTrack::getGeneralTempo() const
 {
     std::pair<double, double> first;

@@ -110,6 +110,10 @@ public:
     // False (and nothing changed) for a map of any other shape.
     bool changeSoleTempo (double bpm);
 
+    // Replaces the whole tempo map with one tempo in a single locked step, so that a block
+    // never sees the map empty; the old events are released after the lock is left.
+    void replaceTempos (double bpm, const double& position);
+
     // The first tempo in list order; 0 when there is none.
     double getGeneralTempo() const;
 

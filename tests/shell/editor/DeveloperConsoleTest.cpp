@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+
+#include "shell/PluginProcessor.h"
+#include "shell/editor/DebugerComponent.h"
+
+namespace
+{
+void pump (int ms = 20)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (ms);
+}
+
+// A console over a real shell processor, its banner already printed.
+struct Console : testing::Test
+{
+    Console()
+    {
+        console.setSize (1060, 600);
+        pump();
+        console.outputEditor.clear();
+    }
+
+    // Runs a line and returns what it printed.
+    juce::String run (const juce::String& line)
+    {
+        const auto before = console.getLogText();
+        console.inputEditor.setText (line, false);
+        console.executeCommand();
+        EXPECT_TRUE (console.inputEditor.getText().isEmpty());
+        const auto after = console.getLogText();
+        return after.startsWith (before) ? after.substring (before.length()) : "<cleared>" + after;
+    }
+
+    TavikStudioAudioProcessor processor;
+    DebugerComponent console { processor };
+};
+
+std::vector<std::pair<double, double>> tempos (TavikStudioAudioProcessor& p)
+{
+    return p.sequencer->getTempoTrack().getTemposList();
+}
+} // namespace
+
+TEST_F (Console, CommandsAnswerAsTyped)
+{
+    processor.prepareToPlay (48000.0, 256);
+    const std::vector<std::pair<juce::String, juce::String>> cases {
+        { "", "\n\n>>> \nUnkown command (type 'help' to see available commands)" },
+        { "cl", "\n\n>>> cl\nUnkown command (type 'help' to see available commands)" },
+        { "setEnabled TRUE", "\n\n>>> setEnabled TRUE\nsetEnabled <true|false>" },
+        { "setEnabled true", "\n\n>>> setEnabled true\nenabled" },
+        { "isEnabled", "\n\n>>> isEnabled\nenabled = true" },
+        { "setEnabled false", "\n\n>>> setEnabled false\ndisabled" },
+        { "isEnabled", "\n\n>>> isEnabled\nenabled = false" },
+        { "SetBpm 500", "\n\n>>> SetBpm 500\nSet to 300" },
+        { "setBpm 10", "\n\n>>> setBpm 10\nSet to 30" },
+        { "setBpm", "\n\n>>> setBpm\nSet to 30" },
+        { "setBpm 140.5", "\n\n>>> setBpm 140.5\nSet to 140.5" },
+        { "convertTime 2 sec", "\n\n>>> convertTime 2 sec\n2000 ms\n2 sec\n96000 spl\n" + juce::String (4.0 * 140.5 / 120.0) + " qn" },
+        { "convertTime 1.9 sec", "\n\n>>> convertTime 1.9 sec\n1000 ms\n1 sec\n48000 spl\n" + juce::String (2.0 * 140.5 / 120.0) + " qn" },
+        { "convertTime 100", "\n\n>>> convertTime 100\n0 ms\n0 sec\n0 spl\n0 qn" },
+        { "convertTime 48000 spl", "\n\n>>> convertTime 48000 spl\n1000 ms\n1 sec\n48000 spl\n" + juce::String (2.0 * 140.5 / 120.0) + " qn" },
+        { "js 1+1", "\n\n>>> js 1+1\n2" },
+        { "js alert.log('hi')", "\n\n>>> js alert.log('hi')\nhi\nUndefined" },
+        { "JS 1+1", "\n\n>>> JS 1+1\nUndefined" },
+        { "js var x = 3; x * 2", "\n\n>>> js var x = 3; x * 2\n6" },
+        { "help", "\n\n>>> help\n\nclear\nhide\nclose\nsetEnabled <true|false>\nisEnabled\ngetTimeInfo\nsetOpacity <float>\ncopy\nconvertTime\nhelp | ? | man" },
+        { "clear all", "<cleared>" },
+    };
+
+    for (const auto& [line, expected] : cases)
+        EXPECT_EQ (run (line), expected) << line;
+
+    // The tempo map holds the one tempo set last.
+    ASSERT_EQ (tempos (processor).size(), 1u);
+    EXPECT_EQ (tempos (processor)[0].first, 140.5);
+}
+
+TEST_F (Console, ScriptErrorsAndTheScriptSurface)
+{
+    EXPECT_TRUE (run ("js foo(").startsWith ("\n\n>>> js foo(\nError"));
+    EXPECT_TRUE (run ("js throw 'x'").startsWith ("\n\n>>> js throw 'x'\nError"));
+    // Scripts reach nothing but alert.log: no file, process or network objects.
+    for (const char* name : { "File", "process", "require", "XMLHttpRequest", "console" })
+        EXPECT_EQ (run (juce::String ("js typeof ") + name), "\n\n>>> js typeof " + juce::String (name) + "\nundefined") << name;
+    EXPECT_TRUE (run ("js while (true) {}").contains ("\nError")); // ends at the 5-second limit
+    EXPECT_EQ (run ("js 2*3"), "\n\n>>> js 2*3\n6"); // still usable
+}
+
+TEST_F (Console, OpacityHideAndClose)
+{
+    auto alpha = [this] { return console.outputEditor.findColour (juce::TextEditor::backgroundColourId).getAlpha(); };
+    EXPECT_EQ (alpha(), 0x59);
+    run ("setOpacity 2");
+    EXPECT_EQ (alpha(), 0xff);
+    EXPECT_EQ (console.inputEditor.findColour (juce::TextEditor::backgroundColourId).getAlpha(), 0xff);
+    run ("setOpacity");
+    EXPECT_EQ (alpha(), 0);
+
+    console.show (true);
+    EXPECT_TRUE (console.isVisible());
+    EXPECT_TRUE (console.isWritable());
+    run ("hide");
+    EXPECT_FALSE (console.isVisible());
+    EXPECT_TRUE (console.isWritable()); // still collects
+    console.show (true);
+    run ("close");
+    EXPECT_FALSE (console.isVisible());
+    EXPECT_FALSE (console.isWritable());
+}
+
+// Before the host prepares the plug-in there is no sample rate: nothing divides by it.
+TEST_F (Console, TimeCommandsWithoutASampleRate)
+{
+    processor.sequencer->timeManager->player->timeUnit = sequencer::ATime::samples;
+    processor.sequencer->timeManager->player->timeValue = 96000.0;
+    const auto info = run ("getTimeInfo");
+    EXPECT_TRUE (info.contains ("\nCurrent time = 0 millis\nCurrent time = 96000 samples\nCurrent time = 0.000 quarter notes")) << info;
+    EXPECT_TRUE (info.contains ("\nTempo = 120.000\nBuffersize Max = 0\nSamplerate = 0.000\nIsPlaying = false")) << info;
+
+    EXPECT_EQ (run ("convertTime 480 spl"), "\n\n>>> convertTime 480 spl\n0 ms\n0 sec\n0 spl\n0 qn");
+    EXPECT_EQ (run ("convertTime 2 sec"), "\n\n>>> convertTime 2 sec\n2000 ms\n2 sec\n0 spl\n4 qn");
+}
+
+TEST_F (Console, TempoChangesInOneStepWhileBlocksRun)
+{
+    processor.prepareToPlay (48000.0, 64);
+    std::atomic<bool> stop { false }, sawEmptyMap { false };
+    std::thread reader ([&]
+    {
+        while (! stop)
+            if (processor.sequencer->getTempoTrack().getGeneralTempo() == 0.0)
+                sawEmptyMap = true;
+    });
+    for (int i = 0; i < 2000; ++i)
+        run ("setBpm " + juce::String (60 + i % 100));
+    stop = true;
+    reader.join();
+    EXPECT_FALSE (sawEmptyMap);
+    EXPECT_EQ (tempos (processor).size(), 1u);
+}
+
+TEST_F (Console, LogKeepsItsLast3000Characters)
+{
+    const auto chunk = juce::String::repeatedString ("a", 999) + "b";
+    for (int i = 0; i < 4; ++i)
+        console.log (chunk);
+    EXPECT_EQ (console.getLogText().length(), 3000);
+    EXPECT_TRUE (console.getLogText().endsWith ("b"));
+
+    console.add ("queued from any thread");
+    pump();
+    EXPECT_TRUE (console.getLogText().endsWith ("\nqueued from any thread"));
+    EXPECT_EQ (console.getLogText().length(), 3000);
+}
+
+TEST_F (Console, MidiLinesLightLampsAndStayBounded)
+{
+    auto buffer = std::make_shared<juce::MidiBuffer>();
+    buffer->addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 3);
+    buffer->addEvent (juce::MidiMessage::noteOn (2, 62, (juce::uint8) 90), 7);
+    console.add (1000, buffer);
+    console.add (1000, std::make_shared<juce::MidiBuffer>()); // empty: nothing
+    console.add (1000, nullptr);
+    pump();
+    EXPECT_EQ (console.getLogText(), "\n\n1003 Note on C3 Velocity 100 Channel 1\n1007 Note on D3 Velocity 90 Channel 2");
+    EXPECT_TRUE (console.isNoteLit (60));
+    EXPECT_TRUE (console.isNoteLit (62));
+
+    auto off = std::make_shared<juce::MidiBuffer>();
+    off->addEvent (juce::MidiMessage::noteOff (1, 60), 0);
+    off->addEvent (juce::MidiMessage::noteOn (1, 61, (juce::uint8) 0), 1); // velocity 0 is an off
+    console.add (2000, off);
+    pump();
+    EXPECT_FALSE (console.isNoteLit (60));
+    EXPECT_TRUE (console.isNoteLit (62));
+
+    auto allOff = std::make_shared<juce::MidiBuffer>();
+    allOff->addEvent (juce::MidiMessage::allNotesOff (2), 0);
+    console.add (3000, allOff);
+    pump();
+    EXPECT_FALSE (console.isNoteLit (62));
+
+    // A stream of MIDI alone, with nothing logged, stays within the log's size.
+    for (int i = 0; i < 200; ++i)
+        console.add (i, buffer);
+    pump (50);
+    EXPECT_LE (console.getLogText().length(), DebugerComponent::maxLogChars);
+    EXPECT_TRUE (console.getLogText().endsWith ("Note on D3 Velocity 90 Channel 2"));
+}

@@ -36,8 +36,7 @@ void MainController::dispatch (const TransportBarEvent& event)
 
         case openGL:
         {
-            plugin.settings.useOpenGl = on;
-            plugin.settings.save();
+            plugin.settings.saveChange ([on] (model::Settings& s) { s.useOpenGl = on; });
             if (auto* editor = dynamic_cast<TavikStudioAudioProcessorEditor*> (processor->getActiveEditor()))
                 editor->setOpenGl (on);
             callListener ([] (Listener& l) { l.updateToolBarFromModel (false); });

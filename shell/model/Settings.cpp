@@ -121,7 +121,30 @@ bool Settings::save() const
 
     juce::MemoryOutputStream out;
     toValueTree().writeToStream (out);
+    // Written to a temporary file beside it, then renamed over it: a reader never sees half a file.
     return file.replaceWithData (out.getData(), out.getDataSize());
+}
+
+bool Settings::saveChange (const std::function<void (Settings&)>& change)
+{
+    Settings merged (*this);
+    merged.load();
+    change (merged);
+    *this = merged;
+    return save();
+}
+
+bool Settings::toggleFavouritePreset (const std::string& categoryName, const std::string& presetName)
+{
+    return saveChange ([&] (Settings& s)
+    {
+        auto& list = s.favoritesPresets;
+        const int i = list.find (categoryName, presetName);
+        if (i >= 0)
+            list.erase (list.begin() + i);
+        else if (! categoryName.empty() && ! presetName.empty())
+            list.emplace_back (categoryName, presetName);
+    });
 }
 
 bool Settings::loadFromValueTree (const juce::ValueTree& root)

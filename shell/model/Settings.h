@@ -2,6 +2,7 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -48,6 +49,16 @@ public:
     // Writes the whole file from the current values, creating its folder when
     // missing. Returns false when the file could not be written.
     bool save() const;
+
+    // Saves one change without losing what other instances (or windows) saved meanwhile:
+    // re-reads the file, applies the change to what it holds, writes the result through a
+    // temporary file and a rename, and takes the merged values as these. A missing or
+    // damaged file merges with these values instead. Returns false when the file could not
+    // be written; these values then still hold the change.
+    bool saveChange (const std::function<void (Settings&)>& change);
+
+    // Adds the preset to the favourites, or removes it when it is there, and saves that.
+    bool toggleFavouritePreset (const std::string& categoryName, const std::string& presetName);
 
     // Reads the settings file; a missing, unreadable or damaged file leaves every value as it is.
     void load();

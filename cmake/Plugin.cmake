@@ -67,3 +67,11 @@ function(tavik_link_shared_code target)
     target_compile_definitions(${target} PRIVATE $<TARGET_PROPERTY:TavikSynth,COMPILE_DEFINITIONS>)
     target_compile_options(${target} PRIVATE $<TARGET_PROPERTY:TavikSynth,COMPILE_OPTIONS>)
 endfunction()
+
+# The source revision, shown in the about box; only its one source file sees it.
+execute_process(COMMAND git rev-parse HEAD WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
+    OUTPUT_VARIABLE TAVIK_BUILD_REVISION OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+if(TAVIK_BUILD_REVISION MATCHES "^[0-9a-f]+$")
+    set_property(SOURCE ${CMAKE_SOURCE_DIR}/shell/editor/BuildRevision.cpp APPEND PROPERTY
+        COMPILE_DEFINITIONS TAVIK_BUILD_REVISION="${TAVIK_BUILD_REVISION}")
+endif()

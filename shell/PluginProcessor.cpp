@@ -2,6 +2,7 @@
 
 #include "shell/MainController.h"
 #include "shell/editor/DebugerComponent.h"
+#include "shell/editor/MasterEditor.h"
 #include "shell/editor/PluginEditor.h"
 
 TavikStudioAudioProcessor::TavikStudioAudioProcessor()
@@ -17,8 +18,9 @@ TavikStudioAudioProcessor::TavikStudioAudioProcessor()
     mainController->plugin.editorWidth = mainController->plugin.settings.defaultWidth;
     mainController->plugin.editorHeight = mainController->plugin.settings.defaultHeight;
 
-    // The editor is built at once, so that the shell window is ready before a host asks.
-    createEditorIfNeeded();
+    // The window's body is made at once, so that it is there before a host asks for a view.
+    // It is not the active editor: a VST3 host gets a view only while there is none.
+    keptEditor = std::make_shared<MasterEditor> (*this);
 }
 
 TavikStudioAudioProcessor::~TavikStudioAudioProcessor()

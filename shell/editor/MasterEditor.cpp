@@ -1,31 +1,45 @@
 #include "shell/editor/MasterEditor.h"
 
 #include "shell/PluginProcessor.h"
-#include "shell/editor/PluginEditor.h"
 
-MasterEditor::MasterEditor (TavikStudioAudioProcessor& p, std::shared_ptr<MainController> controller)
-    : juce::AudioProcessorEditor (p), mainController (std::move (controller))
+MasterEditor::MasterEditor (TavikStudioAudioProcessor& p)
+    : juce::AudioProcessorEditor (p), processor (p), mainController (p.mainController)
 {
-    setSize (TavikStudioAudioProcessorEditor::defaultWidth, TavikStudioAudioProcessorEditor::defaultHeight);
-    if (mainController != nullptr)
-    {
-        mainController->getEventHandler()->addCaller<MasterEditor, NotificationEvent> (this, &MasterEditor::dispatch);
-        mainController->listener = this;
-    }
-    onMasterOpened();
-    showTavikSynth (1, true, false);
+    jassert (mainController != nullptr);
+    if (auto* bus = getEventHandler())
+        bus->addCaller<MasterEditor, NotificationEvent> (this, &MasterEditor::dispatch);
 }
 
 MasterEditor::~MasterEditor()
 {
+    cancelPendingUpdate();
     if (mainController != nullptr)
     {
         MainController::Listener* self = this;
         mainController->listener.compare_exchange_strong (self, nullptr);
-        mainController->getEventHandler()->removeCaller<MasterEditor, NotificationEvent> (this, &MasterEditor::dispatch);
+        if (auto* bus = getEventHandler())
+            bus->removeCaller<MasterEditor, NotificationEvent> (this, &MasterEditor::dispatch);
     }
-    // The instrument's editor goes before its processor, which outlives this body.
-    instrumentEditor.reset();
+    // The synthesizer's editor goes before its processor, which outlives this body.
+    showTavikSynth (-1, false, true);
+}
+
+void MasterEditor::buildContent()
+{
+    if (contentBuilt || mainController == nullptr)
+        return;
+    contentBuilt = true;
+
+    mainController->listener = this;
+    onMasterOpened();
+    setWantsKeyboardFocus (true);
+
+    showTavikSynth (1, true, false);
+    showTavikSynth (-1, true, false);
+    pendingCalls.push_back ([this] { showTavikSynth (1, true, false); });
+    triggerAsyncUpdate();
+
+    updatePlayingState();
 }
 
 EventHandler* MasterEditor::getEventHandler() const
@@ -38,37 +52,112 @@ void MasterEditor::dispatch (const NotificationEvent& event)
     event.send();
 }
 
-void MasterEditor::showTavikSynth (int mode, bool create, bool destroy)
+void MasterEditor::handleAsyncUpdate()
 {
-    auto* instrument = mainController != nullptr ? mainController->getAudioProcessor() : nullptr;
-    if (instrument == nullptr)
-        return;
-
-    if (instrumentEditor == nullptr && create && instrument->hasEditor())
-    {
-        instrumentEditor.reset (instrument->createEditorIfNeeded());
-        if (instrumentEditor != nullptr)
-            addChildComponent (instrumentEditor.get());
-    }
-
-    if (instrumentEditor == nullptr)
-        return;
-
-    const bool show = mode > 0 || (mode == 0 && ! instrumentEditor->isVisible());
-    instrumentEditor->setVisible (show);
-    if (! show && destroy)
-        instrumentEditor.reset();
-    resized();
+    auto calls = std::move (pendingCalls);
+    pendingCalls.clear();
+    for (auto& call : calls)
+        call();
 }
 
-void MasterEditor::paint (juce::Graphics& g)
+void MasterEditor::mouseUp (const juce::MouseEvent& e)
 {
-    g.fillAll (juce::Colour (0xff1b1d22));
+    // The window's console gesture may be made on the body's margins.
+    if (auto* parent = getParentComponent())
+        parent->mouseUp (e.getEventRelativeTo (parent));
+}
+
+void MasterEditor::updateFromModel (bool notes, bool notesAll, bool master)
+{
+    updateToolBarFromModel (false);
+    updateMasterFromModel (master);
+    updateNotesFromModel (notes, notesAll);
+    updateParametersFromModel();
+}
+
+void MasterEditor::updatePlayingState()
+{
+}
+
+void MasterEditor::updateToolBarFromModel (bool)
+{
+}
+
+void MasterEditor::showSettingsWindow()
+{
+}
+
+juce::AudioProcessor* MasterEditor::findSynthProcessor() const
+{
+    return mainController != nullptr ? mainController->getAudioProcessor() : nullptr;
+}
+
+juce::AudioProcessorEditor* MasterEditor::getSynthEditor() const
+{
+    if (auto* synth = findSynthProcessor())
+        return synth->getActiveEditor();
+    return nullptr;
+}
+
+juce::Rectangle<int> MasterEditor::synthEditorBounds (bool centred) const
+{
+    const int h = getHeight();
+    const int W = juce::jmax (0, getWidth() - 20);
+    const int H = juce::jmax (0, h);
+    const int top = juce::jmin (upperArea.getY(), H);
+    const int height = juce::jmax (0, lowerArea.getBottom() - top);
+    return { 10, top + (centred ? (h - 600) / 2 : 0), W, height };
+}
+
+void MasterEditor::showTavikSynth (int mode, bool create, bool destroy)
+{
+    auto* synth = findSynthProcessor();
+    if (synth == nullptr)
+        return;
+
+    auto* editor = create ? synth->createEditorIfNeeded() : synth->getActiveEditor();
+    if (editor == nullptr)
+        return;
+
+    const bool shown = editor->getParentComponent() == this && editor->isVisible();
+    const bool want = mode != 0 ? mode == 1 : ! shown;
+
+    if (! shown && want)
+    {
+        editor->setBounds (synthEditorBounds (false));
+        editor->setVisible (true);
+        if (editor->getParentComponent() != this)
+            addChildComponent (editor);
+        resized();
+    }
+    else if ((shown && ! want) || destroy)
+    {
+        if (destroy)
+        {
+            removeChildComponent (editor);
+            delete editor; // its destructor clears the synthesizer's active editor
+        }
+        else
+        {
+            editor->setVisible (false);
+        }
+    }
 }
 
 void MasterEditor::resized()
 {
-    if (instrumentEditor != nullptr)
-        instrumentEditor->setTopLeftPosition ((getWidth() - instrumentEditor->getWidth()) / 2,
-                                              juce::jmax (0, getHeight() - instrumentEditor->getHeight()));
+    const int w = getWidth(), h = getHeight();
+    const int W = juce::jmax (0, w - 20);
+    const int H = juce::jmax (0, h);
+
+    const int t = juce::jmin (H, 39);
+    const int a = juce::jmin (H - t, 197);
+    upperArea = { 10, t, W, a };
+    const int g = juce::jmin (H - t - a, 10);
+    const int r = H - t - a - g;
+    lowerArea = { 10, t + a + g, W, juce::jmax (0, r - 10) };
+
+    for (auto* child : getChildren())
+        if (dynamic_cast<juce::AudioProcessorEditor*> (child) != nullptr)
+            child->setBounds (synthEditorBounds (true));
 }

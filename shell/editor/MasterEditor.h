@@ -4,22 +4,35 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 class TavikStudioAudioProcessor;
 
-// The shell window's body: it drives the window from the controller's model and embeds
-// the hosted instrument's editor. It survives the window and is re-parented into the next.
+// The shell window's body: the tool bar, the about box and the synthesizer's editor, driven
+// by the controller through its Listener. It outlives the window: the processor keeps it
+// between windows and the next window shows it again.
+//
+// The processor makes it when it is created, so that it is there before a host asks for a
+// window; it is never the processor's active editor (a host asks for a view only while
+// there is none). Its content is built the first time a window shows it, so an instance
+// whose window is never opened does not pay for it.
 class MasterEditor : public juce::AudioProcessorEditor,
+                     public MainController::Listener,
                      public WithEventHandler,
-                     public MainController::Listener
+                     private juce::AsyncUpdater
 {
 public:
-    MasterEditor (TavikStudioAudioProcessor& processor, std::shared_ptr<MainController> controller);
+    explicit MasterEditor (TavikStudioAudioProcessor& processor);
     ~MasterEditor() override;
 
-    // mode 1 shows, -1 hides, 0 toggles the hosted instrument's editor; `create` builds it
-    // when it does not exist yet.
+    // Builds the content once; later calls do nothing.
+    void buildContent();
+    bool isContentBuilt() const { return contentBuilt; }
+
+    // mode 1 shows, -1 hides, 0 toggles the synthesizer's editor; `create` builds it when
+    // it does not exist yet, `destroy` deletes it.
     void showTavikSynth (int mode, bool create, bool destroy);
 
     // The end of the bus search for every component inside the shell window.
@@ -29,27 +42,39 @@ public:
     void dispatch (const NotificationEvent&);
 
     void resized() override;
-    void paint (juce::Graphics&) override;
+    void paint (juce::Graphics&) override {}
+    void paintOverChildren (juce::Graphics&) override {}
+    void mouseUp (const juce::MouseEvent&) override;
 
-    void onMasterOpened() override {}
+    void onMasterOpened() override { juce::Component::repaint(); }
     void onMasterClosed() override {}
-    void updateFromModel (bool, bool, bool) override { updateToolBarFromModel (false); }
+    void updateFromModel (bool, bool, bool) override;
     void updateMasterFromModel (bool) override {}
     void updateNotesFromModel (bool, bool) override {}
     void updateCurrentChord (int, bool) override {}
     void updateParametersFromModel() override {}
-    void updatePlayingState() override {}
-    void updateToolBarFromModel (bool) override {}
-    void switchEditorView() override {}
-    void showSettingsWindow() override {}
+    void updatePlayingState() override;
+    void updateToolBarFromModel (bool) override;
+    void switchEditorView() override { showTavikSynth (0, true, false); }
+    void showSettingsWindow() override;
     void showInternalWindow (const std::shared_ptr<juce::Component>&) override {}
     void repaint() override { juce::Component::repaint(); }
     void dbg (const juce::String&, bool) override {}
 
-    juce::AudioProcessorEditor* getInstrumentEditor() const { return instrumentEditor.get(); }
+    // The synthesizer's active editor, or null.
+    juce::AudioProcessorEditor* getSynthEditor() const;
 
+    TavikStudioAudioProcessor& processor;
     const std::shared_ptr<MainController> mainController;
 
 private:
-    std::unique_ptr<juce::AudioProcessorEditor> instrumentEditor;
+    void handleAsyncUpdate() override;
+    juce::AudioProcessor* findSynthProcessor() const;
+    juce::Rectangle<int> synthEditorBounds (bool centred) const;
+
+    bool contentBuilt = false;
+    std::vector<std::function<void()>> pendingCalls;
+    juce::Rectangle<int> upperArea, lowerArea;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MasterEditor)
 };

@@ -1,34 +1,76 @@
 #include "shell/editor/PluginEditor.h"
 
+#include "shell/MainController.h"
 #include "shell/PluginProcessor.h"
 #include "shell/editor/MasterEditor.h"
+#include "shell/events/Broadcast.h"
+#include "shell/editor/ShellLook.h"
 
-TavikStudioAudioProcessorEditor::TavikStudioAudioProcessorEditor (TavikStudioAudioProcessor& p, std::shared_ptr<juce::AudioProcessorEditor> kept)
-    : juce::AudioProcessorEditor (p), shellProcessor (p), masterEditor (std::move (kept))
+TavikStudioAudioProcessorEditor::TavikStudioAudioProcessorEditor (TavikStudioAudioProcessor& p, std::shared_ptr<juce::AudioProcessorEditor> keptBody)
+    : juce::AudioProcessorEditor (p),
+      debugerComponent (p),
+      processor (p),
+      masterEditor (std::move (keptBody)),
+      controllerRef (p.mainController)
 {
-    addChildComponent (debugerComponent);
-    setSize (defaultWidth, defaultHeight);
+    sizeLimits.setSizeLimits (minWidth, minHeight, maxWidth, maxHeight);
+    addAndMakeVisible (resizeCorner);
+    resizeCorner.setAlpha (0.5f);
 
-    if (masterEditor != nullptr)
-        showMaster();
+    ProcessBroadcast::addListener (this);
+
+    if (auto controller = lockController())
+    {
+        if (auto* bus = controller->getEventHandler())
+            bus->addCaller<TavikStudioAudioProcessorEditor, ToolTipEvent> (this, &TavikStudioAudioProcessorEditor::dispatch);
+        setOpenGl (controller->plugin.settings.useOpenGl);
+        const auto size = clampedSize (controller->plugin.editorWidth.load(), controller->plugin.editorHeight.load());
+        setSize (size.x, size.y);
+    }
     else
-        triggerAsyncUpdate();
+    {
+        setSize (minWidth, minHeight);
+    }
+    repaint();
 
-    shellProcessor.attachConsole (&debugerComponent);
-    shellProcessor.notifyUpdate();
+    init();
+
+    loadingLabel.setText (juce::translate (juce::CharPointer_UTF8 ("\xe6\xad\xa3\xe5\x9c\xa8\xe5\x8a\xa0\xe8\xbd\xbd\xe8\xaf\xb7\xe7\xa8\x8d\xe5\x80\x99...")),
+                          juce::dontSendNotification);
+    loadingLabel.setJustificationType (juce::Justification::centred);
+    addAndMakeVisible (loadingLabel, 0);
+    repaint();
+
+    processor.attachConsole (&debugerComponent);
+    processor.notifyUpdate();
+    startTimer (200);
 }
 
 TavikStudioAudioProcessorEditor::~TavikStudioAudioProcessorEditor()
 {
-    shellProcessor.detachConsole (&debugerComponent);
-    cancelPendingUpdate();
+    ProcessBroadcast::removeListener (this);
+    processor.detachConsole (&debugerComponent);
+
+    if (auto controller = lockController())
+        if (auto* bus = controller->getEventHandler())
+            bus->removeCaller<TavikStudioAudioProcessorEditor, ToolTipEvent> (this, &TavikStudioAudioProcessorEditor::dispatch);
+
     openGLContext.detach();
 
+    // The body outlives the window: the next window shows it again.
     if (masterEditor != nullptr)
-    {
         removeChildComponent (masterEditor.get());
-        shellProcessor.keptEditor = masterEditor;
-    }
+    processor.keptEditor = masterEditor;
+}
+
+juce::Point<int> TavikStudioAudioProcessorEditor::clampedSize (int width, int height)
+{
+    return { juce::jlimit (minWidth, maxWidth, width), juce::jlimit (minHeight, maxHeight, height) };
+}
+
+std::shared_ptr<MainController> TavikStudioAudioProcessorEditor::lockController() const
+{
+    return controllerRef.lock();
 }
 
 void TavikStudioAudioProcessorEditor::setOpenGl (bool on)
@@ -39,29 +81,78 @@ void TavikStudioAudioProcessorEditor::setOpenGl (bool on)
         openGLContext.detach();
 }
 
-void TavikStudioAudioProcessorEditor::handleAsyncUpdate()
+void TavikStudioAudioProcessorEditor::init()
+{
+    asyncEventManager.triggerEvent ([this] (long long) { initialise(); });
+}
+
+void TavikStudioAudioProcessorEditor::initialise()
 {
     if (masterEditor == nullptr)
-    {
-        masterEditor = std::make_shared<MasterEditor> (shellProcessor, shellProcessor.mainController);
-        showMaster();
-    }
-}
+        masterEditor = std::make_shared<MasterEditor> (processor);
+    if (auto* body = dynamic_cast<MasterEditor*> (masterEditor.get()))
+        body->buildContent();
 
-void TavikStudioAudioProcessorEditor::showMaster()
-{
-    addAndMakeVisible (masterEditor.get(), 0);
+    addAndMakeVisible (masterEditor.get());
+    addAndMakeVisible (notificationPanel);
+    addChildComponent (debugerComponent);
+    resizeCorner.toFront (false);
     resized();
-}
-
-void TavikStudioAudioProcessorEditor::paint (juce::Graphics& g)
-{
-    g.fillAll (juce::Colours::black);
 }
 
 void TavikStudioAudioProcessorEditor::resized()
 {
-    if (masterEditor != nullptr)
-        masterEditor->setBounds (getLocalBounds());
-    debugerComponent.setBounds (getLocalBounds().removeFromBottom (getHeight() / 3));
+    const int w = getWidth(), h = getHeight();
+    if (auto controller = lockController())
+    {
+        controller->plugin.editorWidth = w;
+        controller->plugin.editorHeight = h;
+    }
+
+    if (masterEditor != nullptr && masterEditor->getParentComponent() == this)
+        masterEditor->setBounds (0, 0, w, h);
+    notificationPanel.setBounds (0, 0, w, h);
+    debugerComponent.setBounds (0, 0, w, h);
+    loadingLabel.setBounds ((w - 200) / 2, (h - 20) / 2, 200, 20);
+    resizeCorner.setBounds (w - 20, h - 20, 20, 20);
+}
+
+void TavikStudioAudioProcessorEditor::paint (juce::Graphics& g)
+{
+    g.fillAll (shelllook::background());
+}
+
+void TavikStudioAudioProcessorEditor::mouseUp (const juce::MouseEvent& e)
+{
+    if (e.mods.isCommandDown() && e.mods.isRightButtonDown() && e.getNumberOfClicks() == 3)
+        debugerComponent.show (true);
+}
+
+void TavikStudioAudioProcessorEditor::actionListenerCallback (const juce::String& message)
+{
+    const auto tree = [&message]
+    {
+        if (auto xml = juce::parseXML (message))
+            return juce::ValueTree::fromXml (*xml);
+        return juce::ValueTree();
+    }();
+
+    if (tree.hasType ("NotificationEvent"))
+    {
+        const auto id = (juce::int64) tree.getProperty ("on-ok-clicked", (juce::int64) 0);
+        auto onOk = NotificationEvent::takeFunction (id);
+        notificationPanel.sendNotification (tree.getProperty ("title").toString(), tree.getProperty ("message").toString(),
+                                            (bool) tree.getProperty ("has-ok-button", false), std::move (onOk));
+    }
+}
+
+void TavikStudioAudioProcessorEditor::dispatch (const ToolTipEvent& event)
+{
+    tooltipWindow->displayTip (event.position, event.text);
+}
+
+void TavikStudioAudioProcessorEditor::timerCallback()
+{
+    // Only checks that the controller can still be reached; nothing changes.
+    lockController();
 }

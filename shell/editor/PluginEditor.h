@@ -1,6 +1,9 @@
 #pragma once
 
+#include "shell/AsyncEventManager.h"
 #include "shell/editor/DebugerComponent.h"
+#include "shell/editor/NotificationPanel.h"
+#include "shell/events/Events.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_opengl/juce_opengl.h>
@@ -8,34 +11,63 @@
 #include <memory>
 
 class TavikStudioAudioProcessor;
+class MainController;
 
-// The plug-in's editor window. Its body, the MasterEditor, outlives the window: when the
-// window closes it goes back to the processor, and the next window takes it over.
+// The window the host opens for the plug-in: a thin frame around the long-lived body
+// (MasterEditor), with the overlays that live and die with the window: the preset browser,
+// the notifications and the hidden developer console. It receives the process-wide
+// broadcast: notifications become toasts, preset messages open the browser.
 class TavikStudioAudioProcessorEditor : public juce::AudioProcessorEditor,
-                                        private juce::AsyncUpdater
+                                        public juce::ActionListener,
+                                        private juce::Timer
 {
 public:
-    TavikStudioAudioProcessorEditor (TavikStudioAudioProcessor& processor, std::shared_ptr<juce::AudioProcessorEditor> keptMaster);
+    TavikStudioAudioProcessorEditor (TavikStudioAudioProcessor& processor, std::shared_ptr<juce::AudioProcessorEditor> keptBody);
     ~TavikStudioAudioProcessorEditor() override;
 
     void resized() override;
     void paint (juce::Graphics&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void actionListenerCallback (const juce::String& message) override;
+    void dispatch (const ToolTipEvent&);
 
     juce::AudioProcessorEditor* getMasterEditor() const { return masterEditor.get(); }
 
     // Draws the window through OpenGL (the "useOpenGl" setting) or detaches it again.
     void setOpenGl (bool on);
 
-    DebugerComponent debugerComponent;
-    juce::OpenGLContext openGLContext;
+    static constexpr int minWidth = 1060, minHeight = 600;
+    static constexpr int maxWidth = 2000, maxHeight = 2000;
 
-    static constexpr int defaultWidth = 1060;
-    static constexpr int defaultHeight = 600;
+    // A stored size (from a project: possibly 0, negative or huge) brought within the limits.
+    static juce::Point<int> clampedSize (int width, int height);
+
+    DebugerComponent debugerComponent;
+    TavikStudioAudioProcessor& processor;
 
 private:
-    void handleAsyncUpdate() override;
-    void showMaster();
+    void init();
+    void initialise();
+    void timerCallback() override;
+    std::shared_ptr<MainController> lockController() const;
 
-    TavikStudioAudioProcessor& shellProcessor;
     std::shared_ptr<juce::AudioProcessorEditor> masterEditor;
+    std::weak_ptr<MainController> controllerRef;
+
+public:
+    juce::OpenGLContext openGLContext;
+
+private:
+    juce::SharedResourcePointer<juce::TooltipWindow> tooltipWindow;
+
+public:
+    NotificationPanel notificationPanel;
+
+private:
+    AsyncEventManager asyncEventManager;
+    juce::Label loadingLabel;
+    juce::ComponentBoundsConstrainer sizeLimits;
+    juce::ResizableCornerComponent resizeCorner { this, &sizeLimits };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TavikStudioAudioProcessorEditor)
 };

@@ -175,67 +175,85 @@ TEST (ShellProcessor, ZeroLengthAndLargeBlocksStayFinite)
     }
 }
 
-TEST (ShellProcessor, EditorBodyIsBuiltOnceAndHandedToTheNextWindow)
+TEST (ShellProcessor, AHostGetsAWindowAndTheBodyIsHandedToTheNextWindow)
 {
     TavikStudioAudioProcessor processor;
-    auto* first = dynamic_cast<TavikStudioAudioProcessorEditor*> (processor.getActiveEditor());
-    ASSERT_NE (first, nullptr); // built during construction
-    EXPECT_EQ (first->getWidth(), 1060);
-    EXPECT_EQ (first->getHeight(), 600);
-    EXPECT_EQ (processor.keptEditor, nullptr);
+    // The body is there before the host asks, but no editor stands in the view's way.
+    EXPECT_EQ (processor.getActiveEditor(), nullptr);
+    auto* body = dynamic_cast<MasterEditor*> (processor.keptEditor.get());
+    ASSERT_NE (body, nullptr);
+    EXPECT_FALSE (body->isContentBuilt());
+
+    std::unique_ptr<juce::AudioProcessorEditor> first (processor.createEditorIfNeeded());
+    auto* window = dynamic_cast<TavikStudioAudioProcessorEditor*> (first.get());
+    ASSERT_NE (window, nullptr);
+    EXPECT_EQ (window->getWidth(), 1060);
+    EXPECT_EQ (window->getHeight(), 600);
+    EXPECT_EQ (window->getMasterEditor(), body);
+    EXPECT_EQ (body->getParentComponent(), nullptr); // one turn of the message loop later
 
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-    auto* body = dynamic_cast<MasterEditor*> (first->getMasterEditor());
-    ASSERT_NE (body, nullptr);
+    EXPECT_EQ (body->getParentComponent(), window);
+    EXPECT_TRUE (body->isContentBuilt());
     EXPECT_EQ (body->getWidth(), 1060);
     EXPECT_EQ (processor.mainController->listener.load(), body);
 
-    delete first;
+    first.reset();
     EXPECT_EQ (processor.keptEditor.get(), body);
+    EXPECT_EQ (processor.getActiveEditor(), nullptr);
 
     std::unique_ptr<juce::AudioProcessorEditor> second (processor.createEditorIfNeeded());
-    auto* window = dynamic_cast<TavikStudioAudioProcessorEditor*> (second.get());
+    window = dynamic_cast<TavikStudioAudioProcessorEditor*> (second.get());
     ASSERT_NE (window, nullptr);
     EXPECT_EQ (window->getMasterEditor(), body);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
     EXPECT_EQ (body->getParentComponent(), window);
 }
 
-TEST (ShellProcessor, AnEditorNoHostViewTookIsDeletedWithTheProcessor)
+TEST (ShellProcessor, TheBodyAndTheSynthesizersEditorGoWithTheProcessor)
 {
-    juce::Component::SafePointer<juce::Component> editor;
-    juce::Component::SafePointer<juce::Component> body;
+    juce::Component::SafePointer<juce::Component> body, synthEditor;
     {
         TavikStudioAudioProcessor processor;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-        auto* window = dynamic_cast<TavikStudioAudioProcessorEditor*> (processor.getActiveEditor());
-        ASSERT_NE (window, nullptr);
-        editor = window;
-        body = window->getMasterEditor();
-        ASSERT_NE (body, nullptr);
+        {
+            std::unique_ptr<juce::AudioProcessorEditor> window (processor.createEditorIfNeeded());
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+            auto* master = dynamic_cast<MasterEditor*> (processor.keptEditor != nullptr ? processor.keptEditor.get()
+                                                                                        : dynamic_cast<TavikStudioAudioProcessorEditor&> (*window).getMasterEditor());
+            ASSERT_NE (master, nullptr);
+            body = master;
+            synthEditor = master->getSynthEditor();
+            ASSERT_NE (synthEditor.getComponent(), nullptr);
+        }
+        EXPECT_NE (body.getComponent(), nullptr); // kept between windows
     }
-    EXPECT_EQ (editor.getComponent(), nullptr);
     EXPECT_EQ (body.getComponent(), nullptr);
+    EXPECT_EQ (synthEditor.getComponent(), nullptr);
 }
 
 TEST (ShellProcessor, LogWritesOnlyWhileTheConsoleIsEnabled)
 {
     Shell s;
     s.processor.setPlayHead (nullptr);
-    auto* window = dynamic_cast<TavikStudioAudioProcessorEditor*> (s.processor.getActiveEditor());
+    std::unique_ptr<juce::AudioProcessorEditor> editor (s.processor.createEditorIfNeeded());
+    auto* window = dynamic_cast<TavikStudioAudioProcessorEditor*> (editor.get());
     ASSERT_NE (window, nullptr);
     auto& console = window->debugerComponent;
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    const auto banner = console.getLogText();
+    EXPECT_EQ (banner, "\nDebugerComponent v1.0");
 
     s.processor.log ("hidden");
     s.block (midiOf ({ { MidiMessage::noteOn (1, 60, 1.0f), 0 } }));
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-    EXPECT_TRUE (console.getLogText().isEmpty());
+    EXPECT_EQ (console.getLogText(), banner);
 
     console.setEnabled (true);
     s.processor.log ("shown");
     s.block (midiOf ({ { MidiMessage::noteOn (1, 61, 1.0f), 5 } }));
     s.processor.logMidi ({}, 64); // a block without MIDI writes nothing
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-    EXPECT_TRUE (console.getLogText().startsWith ("\nshown\n0 [5] Note on C#3"));
+    EXPECT_EQ (console.getLogText(), banner + "\nshown\n\n5 Note on C#3 Velocity 127 Channel 1");
 
     window->setEnabled (false); // a disabled parent silences it too
     const auto before = console.getLogText();

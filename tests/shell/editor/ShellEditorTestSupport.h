@@ -1,0 +1,47 @@
+#pragma once
+
+#include "shell/MainController.h"
+#include "shell/PluginProcessor.h"
+#include "shell/editor/MasterEditor.h"
+#include "shell/editor/PluginEditor.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+namespace shelleditortest
+{
+inline void pump (int ms = 30)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (ms);
+}
+
+inline juce::MouseEvent mouseAt (juce::Component& c, juce::Point<int> at, juce::ModifierKeys mods, int clicks = 1,
+                                 juce::Point<int> downAt = { -1, -1 })
+{
+    const auto pos = at.toFloat();
+    const auto down = downAt.x < 0 ? pos : downAt.toFloat();
+    const auto now = juce::Time::getCurrentTime();
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), pos, mods, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                             &c, &c, now, down, now, clicks, false);
+}
+
+// A plug-in instance with its window open the way a host opens it, the deferred part done.
+struct OpenWindow
+{
+    OpenWindow()
+    {
+        editor.reset (processor.createEditorIfNeeded());
+        pump();
+    }
+
+    ~OpenWindow() { editor.reset(); }
+
+    TavikStudioAudioProcessorEditor& window() { return dynamic_cast<TavikStudioAudioProcessorEditor&> (*editor); }
+    MasterEditor& body() { return dynamic_cast<MasterEditor&> (*window().getMasterEditor()); }
+    MainController& controller() { return *processor.mainController; }
+
+    TavikStudioAudioProcessor processor;
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+};
+} // namespace shelleditortest

@@ -3,7 +3,7 @@
 //
 //   tavik_host <bundle.vst3> [--midi file.mid] [--out out.wav] [--seconds s] [--rate hz]
 //              [--block n] [--save-state file] [--restore-state file] [--check]
-//              [--damaged-states n]
+//              [--damaged-states n] [--editor-png out.png] [--settle ms]
 //
 // --check also verifies the identity, that the render is finite and audible, and that a
 // saved state restored into a fresh instance renders the same; it exits non-zero on any
@@ -13,8 +13,14 @@
 // private-data size field corrupted, the block truncated, random bytes) into one instance,
 // rendering a block after each; it fails if a render is not finite (a crash fails anyway).
 // The forms include synth states nested deep enough to overflow a recursive XML parser.
+//
+// --editor-png out.png opens the plug-in's window through the host interface in a real
+// desktop window (an X display is needed: run under xvfb-run on a headless machine), lets
+// it settle for --settle ms (default 1500), saves a screenshot of it, then closes it and
+// checks that the plug-in gives a window again; it fails when either window is refused.
 #include "tools/common/HostileXmlShapes.h"
 #include "tools/common/OfflineRender.h"
+#include "tools/host/EditorScreenshot.h"
 #include "tools/host/HostSession.h"
 
 #include <cmath>
@@ -25,7 +31,8 @@ namespace
 {
 struct Options
 {
-    juce::File bundle, midi, out, saveState, restoreState;
+    juce::File bundle, midi, out, saveState, restoreState, editorPng;
+    int settleMs = 1500;
     double seconds = -1.0, rate = 44100.0;
     int block = 512;
     bool check = false;
@@ -54,6 +61,8 @@ bool parse (int argc, char** argv, Options& o)
         else if (a == "--restore-state") o.restoreState = absoluteFile (next());
         else if (a == "--check") o.check = true;
         else if (a == "--damaged-states") o.damagedStates = next().getIntValue();
+        else if (a == "--editor-png") o.editorPng = absoluteFile (next());
+        else if (a == "--settle") o.settleMs = juce::jlimit (0, 60000, next().getIntValue());
         else if (! a.startsWith ("--") && o.bundle == juce::File()) o.bundle = absoluteFile (a);
         else return false;
     }
@@ -175,6 +184,19 @@ int run (const Options& o)
         check.expect (id.acceptsMidi && ! id.producesMidi, "MIDI in, no MIDI out");
     }
 
+    if (o.editorPng != juce::File())
+    {
+        const auto shot = EditorScreenshot::capture (session->getInstance(), o.editorPng, o.settleMs);
+        check.expect (shot.opened, "the plug-in gives an editor view: " + shot.error);
+        check.expect (shot.saved, "the screenshot is saved: " + shot.error);
+        check.expect (shot.reopened, "the plug-in gives an editor view again after it was closed");
+        if (shot.saved)
+            std::cout << "editor:     " << shot.size.getWidth() << " x " << shot.size.getHeight() << ", screenshot "
+                      << o.editorPng.getFullPathName() << "\n";
+        if (! shot.opened || ! shot.saved || ! shot.reopened)
+            std::cout << "editor: FAILED\n";
+    }
+
     if (o.restoreState != juce::File())
     {
         juce::MemoryBlock state;
@@ -271,7 +293,8 @@ int main (int argc, char** argv)
     if (! parse (argc, argv, options))
     {
         std::cerr << "usage: tavik_host <bundle.vst3> [--midi file.mid] [--out out.wav] [--seconds s] [--rate hz] [--block n]\n"
-                     "                  [--save-state file] [--restore-state file] [--check]\n";
+                     "                  [--save-state file] [--restore-state file] [--check] [--damaged-states n]\n"
+                     "                  [--editor-png out.png] [--settle ms]\n";
         return 2;
     }
 

@@ -1,0 +1,158 @@
+#include "tools/host/EditorScreenshot.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <iostream>
+
+namespace
+{
+// A bare X server reports errors a desktop would hide (window-manager properties that do
+// not exist): print the first few instead of aborting.
+int logXError (Display* display, XErrorEvent* event)
+{
+    static int count = 0;
+    if (++count <= 3)
+    {
+        char text[256] = {};
+        XGetErrorText (display, event->error_code, text, (int) sizeof (text));
+        std::cerr << "X error (ignored): " << text << " (request " << (int) event->request_code << ")\n";
+    }
+    return 0;
+}
+
+class HostWindow : public juce::DocumentWindow
+{
+public:
+    explicit HostWindow (juce::AudioProcessorEditor* editor)
+        : juce::DocumentWindow ("Tavik Synth", juce::Colours::black, 0, true)
+    {
+        setUsingNativeTitleBar (false);
+        setTitleBarHeight (0);
+        setContentOwned (editor, true);
+        setTopLeftPosition (0, 0);
+        setVisible (true);
+    }
+};
+
+int shiftOf (unsigned long mask)
+{
+    int shift = 0;
+    while (mask != 0 && (mask & 1) == 0)
+    {
+        mask >>= 1;
+        ++shift;
+    }
+    return shift;
+}
+
+juce::uint8 channel (unsigned long pixel, unsigned long mask)
+{
+    if (mask == 0)
+        return 0;
+    const auto value = (pixel & mask) >> shiftOf (mask);
+    const auto max = mask >> shiftOf (mask);
+    return (juce::uint8) (value * 255 / max);
+}
+
+// The screen's pixels inside `area`, read from the X server's root window.
+juce::Image grabScreen (juce::Rectangle<int> area, juce::String& error)
+{
+    Display* display = XOpenDisplay (nullptr);
+    if (display == nullptr)
+    {
+        error = "no X display";
+        return {};
+    }
+
+    XSync (display, False);
+    const auto root = DefaultRootWindow (display);
+    XWindowAttributes attributes {};
+    XGetWindowAttributes (display, root, &attributes);
+    area = area.getIntersection ({ 0, 0, attributes.width, attributes.height });
+
+    juce::Image image;
+    if (! area.isEmpty())
+    {
+        if (auto* x = XGetImage (display, root, area.getX(), area.getY(), (unsigned) area.getWidth(), (unsigned) area.getHeight(), AllPlanes, ZPixmap))
+        {
+            image = juce::Image (juce::Image::RGB, area.getWidth(), area.getHeight(), false);
+            juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
+            for (int py = 0; py < area.getHeight(); ++py)
+            {
+                for (int px = 0; px < area.getWidth(); ++px)
+                {
+                    const auto p = XGetPixel (x, px, py);
+                    pixels.setPixelColour (px, py, juce::Colour (channel (p, x->red_mask), channel (p, x->green_mask),
+                                                                 channel (p, x->blue_mask)));
+                }
+            }
+            XDestroyImage (x);
+        }
+        else
+        {
+            error = "XGetImage failed";
+        }
+    }
+    else
+    {
+        error = "the window lies outside the screen";
+    }
+
+    XCloseDisplay (display);
+    return image;
+}
+
+void pump (int ms)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (ms);
+}
+} // namespace
+
+namespace EditorScreenshot
+{
+Result capture (juce::AudioPluginInstance& instance, const juce::File& png, int settleMs)
+{
+    Result result;
+    XSetErrorHandler (logXError);
+
+    // The host's view of the plug-in: for a VST3 plug-in this asks its controller for an
+    // editor view, as a DAW does.
+    auto* editor = instance.createEditorIfNeeded();
+    if (editor == nullptr)
+    {
+        result.error = "the plug-in gave no editor view";
+        return result;
+    }
+    result.opened = true;
+
+    {
+        auto window = std::make_unique<HostWindow> (editor);
+        pump (settleMs);
+        auto* content = window->getContentComponent();
+        result.size = content->getLocalBounds();
+
+        const auto image = grabScreen (content->getScreenBounds(), result.error);
+        if (image.isValid())
+        {
+            png.deleteFile();
+            juce::FileOutputStream out (png);
+            juce::PNGImageFormat format;
+            result.saved = out.openedOk() && format.writeImageToStream (image, out);
+            if (! result.saved)
+                result.error = "cannot write " + png.getFullPathName();
+        }
+    } // closing the window deletes the view
+    pump (100);
+
+    // A DAW closes and reopens the window often: the plug-in must give a view again.
+    if (auto* again = instance.createEditorIfNeeded())
+    {
+        result.reopened = true;
+        auto window = std::make_unique<HostWindow> (again);
+        pump (settleMs / 2);
+    }
+    pump (100);
+    return result;
+}
+} // namespace EditorScreenshot

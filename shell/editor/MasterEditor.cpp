@@ -22,6 +22,9 @@ MasterEditor::~MasterEditor()
     }
     // The synthesizer's editor goes before its processor, which outlives this body.
     showTavikSynth (-1, false, true);
+    pendingCalls.clear();
+    settingsComponent.reset();
+    toolBar.reset();
 }
 
 void MasterEditor::buildContent()
@@ -30,15 +33,21 @@ void MasterEditor::buildContent()
         return;
     contentBuilt = true;
 
+    toolBar = std::make_unique<ToolBar> (mainController->plugin);
+    settingsComponent = std::make_unique<SettingsComponent>();
+
     mainController->listener = this;
     onMasterOpened();
     setWantsKeyboardFocus (true);
+    settingsComponent->onOpenGlToggled = [this] { openGlToggled(); };
+    addAndMakeVisible (*toolBar);
 
     showTavikSynth (1, true, false);
     showTavikSynth (-1, true, false);
     pendingCalls.push_back ([this] { showTavikSynth (1, true, false); });
     triggerAsyncUpdate();
 
+    addChildComponent (*settingsComponent);
     updatePlayingState();
 }
 
@@ -77,14 +86,31 @@ void MasterEditor::updateFromModel (bool notes, bool notesAll, bool master)
 
 void MasterEditor::updatePlayingState()
 {
+    if (toolBar != nullptr)
+        toolBar->updateFromModel (false);
 }
 
-void MasterEditor::updateToolBarFromModel (bool)
+void MasterEditor::updateToolBarFromModel (bool flag)
 {
+    if (settingsComponent != nullptr)
+        settingsComponent->openGlToggle.setToggleState (mainController->plugin.settings.useOpenGl, juce::sendNotificationSync);
+    if (toolBar != nullptr)
+        toolBar->updateFromModel (flag);
 }
 
 void MasterEditor::showSettingsWindow()
 {
+    if (settingsComponent != nullptr)
+        settingsComponent->setVisible (true);
+}
+
+void MasterEditor::openGlToggled()
+{
+    const bool on = settingsComponent->openGlToggle.getToggleState();
+    if (on == mainController->plugin.settings.useOpenGl)
+        return;
+    if (auto* bus = getEventHandler())
+        bus->triggerEvent<TransportBarEvent> ((int) openGL, on ? 1.0 : 0.0, juce::String());
 }
 
 juce::AudioProcessor* MasterEditor::findSynthProcessor() const
@@ -156,6 +182,11 @@ void MasterEditor::resized()
     const int g = juce::jmin (H - t - a, 10);
     const int r = H - t - a - g;
     lowerArea = { 10, t + a + g, W, juce::jmax (0, r - 10) };
+
+    if (toolBar != nullptr)
+        toolBar->setBounds (10, 0, W, t);
+    if (settingsComponent != nullptr)
+        settingsComponent->setBounds (0, 0, w, h);
 
     for (auto* child : getChildren())
         if (dynamic_cast<juce::AudioProcessorEditor*> (child) != nullptr)

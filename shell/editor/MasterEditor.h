@@ -1,6 +1,8 @@
 #pragma once
 
 #include "shell/MainController.h"
+#include "shell/editor/SettingsComponent.h"
+#include "shell/editor/ToolBar.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -64,6 +66,10 @@ public:
     // The synthesizer's active editor, or null.
     juce::AudioProcessorEditor* getSynthEditor() const;
 
+    // Null until the content is built.
+    ToolBar* getToolBar() const { return toolBar.get(); }
+    SettingsComponent* getSettingsComponent() const { return settingsComponent.get(); }
+
     TavikStudioAudioProcessor& processor;
     const std::shared_ptr<MainController> mainController;
 
@@ -72,7 +78,11 @@ private:
     juce::AudioProcessor* findSynthProcessor() const;
     juce::Rectangle<int> synthEditorBounds (bool centred) const;
 
+    void openGlToggled();
+
     bool contentBuilt = false;
+    std::unique_ptr<ToolBar> toolBar;
+    std::unique_ptr<SettingsComponent> settingsComponent;
     std::vector<std::function<void()>> pendingCalls;
     juce::Rectangle<int> upperArea, lowerArea;
 

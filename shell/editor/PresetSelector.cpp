@@ -1,0 +1,195 @@
+#include "shell/editor/PresetSelector.h"
+
+#include "shell/events/Events.h"
+#include "shell/presets/Presets.h"
+
+#include <cmath>
+
+namespace
+{
+juce::String tr (const char* utf8)
+{
+    return juce::translate (juce::String (juce::CharPointer_UTF8 (utf8)));
+}
+
+constexpr int maxNameLength = 16;
+} // namespace
+
+PresetSelector::PresetSelector (const model::Plugin& p) : plugin (p)
+{
+    captionLabel.setText (tr ("\xe5\xa3\xb0\xe9\x83\xa8\xe6\x95\xb0\xe9\x87\x8f\xe9\xa2\x84\xe7\xbd\xae\xef\xbc\x9a"), juce::dontSendNotification);
+    presetNameLabel.setText (juce::translate (""), juce::dontSendNotification);
+
+    setTooltip (tr ("\xe4\xbb\x8e\xe5\x87\xba\xe5\x8e\x82\xe9\xa2\x84\xe7\xbd\xae\xe4\xb8\xad\xe9\x80\x89\xe6\x8b\xa9\xe5\xa3\xb0\xe9\x83\xa8"
+                    "\xe6\x95\xb0\xe9\x87\x8f\xe6\x88\x96\xe5\x88\x9b\xe5\xbb\xba\xe8\x87\xaa\xe5\xb7\xb1\xe7\x9a\x84\xe5\x90\x88\xe6\x88\x90"
+                    "\xe5\x99\xa8\xe7\x94\xa8\xe6\x88\xb7\xe9\xa2\x84\xe7\xbd\xae"));
+    updateFromModel();
+
+    captionLabel.setColour (juce::Label::textColourId, juce::Colour (0xff6d6f7a));
+    presetNameLabel.setColour (juce::Label::textColourId, juce::Colour (0xffcfcfd2));
+    captionLabel.setInterceptsMouseClicks (false, false);
+    presetNameLabel.setInterceptsMouseClicks (false, false);
+    captionLabel.setJustificationType (juce::Justification::centred);
+    presetNameLabel.setJustificationType (juce::Justification::centredLeft);
+
+    presetNameLabel.onEditorHide = [this] { renameEditorClosed(); };
+
+    const auto captionFont = captionLabel.getFont();
+    captionLabel.setSize ((int) std::ceil (captionFont.getStringWidthFloat (captionLabel.getText())), (int) captionFont.getHeight() + 2);
+    presetNameLabel.setSize (100, (int) presetNameLabel.getFont().getHeight() + 2);
+    addAndMakeVisible (captionLabel);
+    addAndMakeVisible (presetNameLabel);
+    setSize (450, 27);
+    resized();
+}
+
+void PresetSelector::updateFromModel()
+{
+    const Presets catalogue (true);
+    const int i = plugin.currentProgram.load();
+    if (i < 0 || i >= (int) catalogue.presets.size())
+        return;
+
+    const auto& preset = catalogue.presets[(size_t) i];
+    presetNameLabel.setText (preset.name, juce::dontSendNotification);
+    if (preset.category != nullptr)
+        isUserPreset = preset.category->name == "User";
+}
+
+void PresetSelector::previous()
+{
+    const int i = plugin.currentProgram.load();
+    if (i > 0)
+        if (auto* bus = getEventHandler())
+            bus->triggerEvent<PresetEvent> ((int) selectPreset, i - 1, juce::String());
+}
+
+void PresetSelector::next()
+{
+    const Presets catalogue (true);
+    const int i = plugin.currentProgram.load();
+    if (i >= 0 && i < (int) catalogue.presets.size() - 1)
+        if (auto* bus = getEventHandler())
+            bus->triggerEvent<PresetEvent> ((int) selectPreset, i + 1, juce::String());
+}
+
+void PresetSelector::saveCopy()
+{
+    if (auto* bus = getEventHandler())
+        bus->triggerEvent<PresetEvent> ((int) saveUserPreset, -1, juce::String());
+}
+
+juce::String PresetSelector::legalPresetName (const juce::String& typed)
+{
+    auto name = juce::File::createLegalFileName (typed);
+    return name.length() > maxNameLength ? name.substring (0, maxNameLength) : name;
+}
+
+void PresetSelector::rename()
+{
+    nameBeforeRename = presetNameLabel.getText();
+    presetNameLabel.showEditor();
+    auto* editor = presetNameLabel.getCurrentTextEditor();
+    if (editor == nullptr)
+        return;
+
+    renaming = true;
+    editor->selectAll();
+    editor->onTextChange = [editor]
+    {
+        const auto legal = legalPresetName (editor->getText());
+        if (legal != editor->getText())
+            editor->setText (legal, false);
+    };
+}
+
+void PresetSelector::renameEditorClosed()
+{
+    if (! renaming)
+        return;
+    renaming = false;
+
+    // Escape leaves the old name in the label; Return or a click elsewhere the typed one.
+    // Only a changed, non-empty, legal name is worth a request.
+    const auto typed = presetNameLabel.getText();
+    if (typed == nameBeforeRename || typed.trim().isEmpty() || typed != legalPresetName (typed))
+    {
+        presetNameLabel.setText (nameBeforeRename, juce::dontSendNotification);
+        return;
+    }
+
+    if (auto* bus = getEventHandler())
+        bus->triggerEvent<PresetEvent> ((int) renamePreset, plugin.currentProgram.load(), typed);
+}
+
+void PresetSelector::askToDelete()
+{
+    const Presets catalogue (true);
+    const int i = plugin.currentProgram.load();
+    if (i < 0 || i >= (int) catalogue.presets.size())
+        return;
+
+    const auto& preset = catalogue.presets[(size_t) i];
+    const auto presetName = preset.name;
+    const auto categoryName = preset.category != nullptr ? preset.category->name : juce::String();
+
+    // The OK may be clicked in any shell window of the process, and after this selector is
+    // gone: it reaches the selector only through a weak reference.
+    juce::Component::SafePointer<PresetSelector> self (this);
+    NotificationEvent (tr ("\xe5\x88\xa0\xe9\x99\xa4\xe9\xa2\x84\xe8\xae\xbe"),
+                       tr ("\xe6\x98\xaf\xe5\x90\xa6\xe7\xa1\xae\xe5\xae\x9e\xe8\xa6\x81\xe5\x88\xa0\xe9\x99\xa4\xe9\xa2\x84\xe8\xae\xbe\xef\xbc\x9f"),
+                       true, [self, presetName, categoryName] { confirmDelete (self, presetName, categoryName); })
+        .send();
+}
+
+void PresetSelector::confirmDelete (juce::Component::SafePointer<PresetSelector> selector, const juce::String& presetName,
+                                    const juce::String& categoryName)
+{
+    if (auto* s = selector.getComponent())
+        if (auto* bus = s->getEventHandler())
+            bus->triggerEvent<PresetEvent> ((int) deletePreset, -1, presetName + ";;" + categoryName);
+}
+
+juce::Rectangle<int> PresetSelector::getNameArea() const
+{
+    const int b = (isUserPreset ? renameX() : saveX()) - 10;
+    const int x = presetNameLabel.getX();
+    return { x, presetNameLabel.getY(), juce::jmax (0, b - x), presetNameLabel.getHeight() };
+}
+
+void PresetSelector::mouseMove (const juce::MouseEvent& e)
+{
+    setMouseCursor (getNameArea().contains (e.getPosition()) ? juce::MouseCursor::PointingHandCursor
+                                                              : juce::MouseCursor::ParentCursor);
+}
+
+void PresetSelector::mouseExit (const juce::MouseEvent&)
+{
+    setMouseCursor (juce::MouseCursor::ParentCursor);
+}
+
+void PresetSelector::mouseUp (const juce::MouseEvent& e)
+{
+    if (e.mods.isLeftButtonDown() && getNameArea().contains (e.getPosition()))
+        PresetEvent ((int) showPresetBrowser, -1, {}).send();
+}
+
+void PresetSelector::resized()
+{
+    const int H = getHeight();
+    auto centre = [H] (juce::Component& c, int x) { c.setTopLeftPosition (x, (H - c.getHeight()) / 2); };
+    centre (captionLabel, 0);
+    centre (presetNameLabel, captionLabel.getWidth() + 3);
+}
+
+void PresetSelector::paint (juce::Graphics& g)
+{
+    const int W = getWidth(), H = getHeight();
+    const int c = juce::jmin (captionLabel.getWidth(), W);
+    g.setColour (juce::Colour (0xff141625));
+    g.fillRoundedRectangle (0.0f, 0.0f, (float) c, (float) H, 3.0f);
+    g.setColour (juce::Colour (0xff0d0f1d));
+    g.fillRoundedRectangle ((float) c, 0.0f, (float) (W - c), (float) H, 3.0f);
+    g.setColour (juce::Colour (0xff26293c));
+    g.drawRoundedRectangle (1.0f, 1.0f, (float) juce::jmax (0, W - 2), (float) juce::jmax (0, H - 2), 3.0f, 2.0f);
+}

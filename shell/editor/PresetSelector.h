@@ -1,0 +1,61 @@
+#pragma once
+
+#include "shell/events/GObject.h"
+#include "shell/model/Plugin.h"
+
+#include <functional>
+
+// The tool bar's preset strip: a caption, the current preset's name, and the actions for the
+// previous and next preset, saving a copy, renaming and deleting a user preset. A left click
+// on the name opens the preset browser in every shell window. Every action becomes a preset
+// request; the strip shows the outcome when the tool bar refreshes it from the model.
+// The actions' icon buttons join the strip with the icon widgets; their places are kept.
+class PresetSelector : public Editor,
+                       public juce::SettableTooltipClient
+{
+public:
+    explicit PresetSelector (const model::Plugin& plugin);
+
+    void updateFromModel();
+
+    // Where a left click opens the browser: from the name's left edge to 10 pixels before
+    // the first visible button of rename or save.
+    juce::Rectangle<int> getNameArea() const;
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseEnter (const juce::MouseEvent&) override {}
+    void mouseExit (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+
+    // A name typed into the rename editor made legal: no characters a file name may not
+    // hold, at most 16 characters.
+    static juce::String legalPresetName (const juce::String& typed);
+
+    const model::Plugin& plugin;
+    std::function<void()> onToggle;
+    juce::Label captionLabel, presetNameLabel;
+    bool isUserPreset = false;
+
+    // Where the buttons sit, right to left from the strip's end; rename and delete show
+    // only for a user preset.
+    int renameX() const { return getWidth() - 30 - 20 - 25 - 25 - 25; }
+    int saveX() const { return getWidth() - 30 - 20 - 25; }
+
+    // The delete confirmation's OK: queues the delete when the selector still exists.
+    static void confirmDelete (juce::Component::SafePointer<PresetSelector> selector, const juce::String& presetName,
+                               const juce::String& categoryName);
+
+    void previous();
+    void next();
+    void saveCopy();
+    void rename();
+    void askToDelete();
+
+private:
+    void renameEditorClosed();
+
+    juce::String nameBeforeRename;
+    bool renaming = false;
+};

@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include "ShellEditorTestSupport.h"
+#include "shell/editor/ToolBar.h"
+#include "shell/events/Events.h"
+#include "shell/presets/Presets.h"
+
+using namespace shelleditortest;
+
+namespace
+{
+// Records the requests the tool bar queues on the controller's bus.
+struct Requests
+{
+    explicit Requests (MainController& c) : controller (c)
+    {
+        c.getEventHandler()->addCaller<Requests, TransportBarEvent> (this, &Requests::onTransport);
+        c.getEventHandler()->addCaller<Requests, PresetEvent> (this, &Requests::onPreset);
+    }
+    ~Requests()
+    {
+        controller.getEventHandler()->removeCaller<Requests, TransportBarEvent> (this, &Requests::onTransport);
+        controller.getEventHandler()->removeCaller<Requests, PresetEvent> (this, &Requests::onPreset);
+    }
+    void onTransport (const TransportBarEvent& e) { transport.push_back ({ e.type, e.value }); }
+    void onPreset (const PresetEvent& e) { presets.push_back ({ e.type, e.programNumber, e.newName }); }
+
+    struct Preset { int type, program; juce::String name; };
+    MainController& controller;
+    std::vector<std::pair<int, double>> transport;
+    std::vector<Preset> presets;
+};
+} // namespace
+
+TEST (ToolBar, LaysOutTheVisibleWidgets)
+{
+    OpenWindow w;
+    auto* bar = w.body().getToolBar();
+    ASSERT_NE (bar, nullptr);
+    EXPECT_EQ (bar->getBounds(), juce::Rectangle<int> (10, 0, 1040, 39));
+    EXPECT_EQ (bar->brand.getBounds(), juce::Rectangle<int> (10, 9, 120, 20));
+    EXPECT_EQ (bar->volumeSlider.getBounds(), juce::Rectangle<int> (105, 7, 25, 25));
+    EXPECT_EQ (bar->presetSelector.getBounds(), juce::Rectangle<int> (305, 6, 450, 27));
+    // A fresh instance names the sound it plays from the first open.
+    EXPECT_TRUE (bar->presetSelector.presetNameLabel.getText().isNotEmpty());
+}
+
+TEST (ToolBar, TheKnobSendsOneVolumeRequestPerChangeAndRefreshesSendNone)
+{
+    OpenWindow w;
+    Requests requests (w.controller());
+    auto& bar = *w.body().getToolBar();
+
+    bar.volumeSlider.slider.setValue (0.57, juce::sendNotificationSync);
+    pump();
+    ASSERT_EQ (requests.transport.size(), 1u);
+    EXPECT_EQ (requests.transport[0].first, (int) masterVolume);
+    EXPECT_DOUBLE_EQ (requests.transport[0].second, 0.57);
+    EXPECT_FLOAT_EQ (w.controller().plugin.masterVolume.load(), 0.57f);
+
+    w.controller().plugin.masterVolume = 0.2f;
+    bar.updateFromModel (false);
+    pump();
+    EXPECT_EQ (requests.transport.size(), 1u);
+    EXPECT_EQ (bar.volumeSlider.valueLabel.getText(), "0.2");
+
+    // Outside a body there is no bus: nothing is sent, the knob keeps its place.
+    ToolBar loose (w.controller().plugin);
+    loose.volumeSlider.slider.setValue (0.9, juce::sendNotificationSync);
+    pump();
+    EXPECT_EQ (requests.transport.size(), 1u);
+}
+
+TEST (PresetSelector, StepsWithoutWrappingAndOpensTheBrowserFromItsName)
+{
+    OpenWindow w;
+    Requests requests (w.controller());
+    auto& selector = w.body().getToolBar()->presetSelector;
+    auto& model = w.controller().plugin;
+    const int last = (int) Presets (true).presets.size() - 1;
+
+    struct Case { int current; bool previous; int expected; };
+    const Case cases[] = { { 0, true, -1 }, { 0, false, 1 }, { last, false, -1 }, { last, true, last - 1 },
+                           { -1, true, -1 }, { -1, false, -1 }, { last + 5, true, last + 4 }, { last + 5, false, -1 } };
+    for (const auto& c : cases)
+    {
+        requests.presets.clear();
+        model.currentProgram = c.current;
+        c.previous ? selector.previous() : selector.next();
+        w.controller().getEventHandler()->dispatchAll();
+        if (c.expected < 0)
+            EXPECT_TRUE (requests.presets.empty()) << c.current;
+        else if (requests.presets.size() == 1)
+            EXPECT_EQ (requests.presets[0].program, c.expected) << c.current;
+        else
+            ADD_FAILURE() << "no single request for " << c.current;
+    }
+
+    model.currentProgram = 0;
+    selector.updateFromModel();
+    EXPECT_FALSE (selector.isUserPreset);
+    EXPECT_EQ (selector.getNameArea().getRight(), selector.saveX() - 10);
+}
+
+TEST (PresetSelector, RenamesOnlyToAChangedNonEmptyLegalName)
+{
+    EXPECT_EQ (PresetSelector::legalPresetName ("a/b:c?d"), "abcd");
+    EXPECT_EQ (PresetSelector::legalPresetName ("12345678901234567890"), "1234567890123456");
+
+    OpenWindow w;
+    Requests requests (w.controller());
+    auto& selector = w.body().getToolBar()->presetSelector;
+    const auto name = selector.presetNameLabel.getText();
+
+    struct Case { const char* typed; bool escape; bool renames; };
+    const Case cases[] = { { "New name", true, false }, { "", false, false }, { "   ", false, false },
+                           { nullptr, false, false }, { "Brighter", false, true } };
+    for (const auto& c : cases)
+    {
+        requests.presets.clear();
+        selector.rename();
+        auto* editor = selector.presetNameLabel.getCurrentTextEditor();
+        ASSERT_NE (editor, nullptr);
+        if (c.typed != nullptr)
+            editor->setText (c.typed, true);
+        selector.presetNameLabel.hideEditor (c.escape);
+        pump();
+        if (c.renames)
+        {
+            ASSERT_EQ (requests.presets.size(), 1u);
+            EXPECT_EQ (requests.presets[0].type, (int) renamePreset);
+            EXPECT_EQ (requests.presets[0].name, c.typed);
+        }
+        else
+        {
+            EXPECT_TRUE (requests.presets.empty()) << (c.typed ? c.typed : "unchanged");
+            EXPECT_EQ (selector.presetNameLabel.getText(), name);
+        }
+    }
+}
+
+TEST (PresetSelector, TheDeleteConfirmationReachesOnlyALiveSelector)
+{
+    OpenWindow w;
+    Requests requests (w.controller());
+    auto& selector = w.body().getToolBar()->presetSelector;
+
+    PresetSelector::confirmDelete (&selector, "Mine", "User");
+    pump();
+    ASSERT_EQ (requests.presets.size(), 1u);
+    EXPECT_EQ (requests.presets[0].type, (int) deletePreset);
+    EXPECT_EQ (requests.presets[0].name, "Mine;;User");
+
+    // Its owner gone, the OK does nothing (and does not crash).
+    juce::Component::SafePointer<PresetSelector> gone;
+    {
+        ToolBar temporary (w.controller().plugin);
+        gone = &temporary.presetSelector;
+    }
+    PresetSelector::confirmDelete (gone, "Mine", "User");
+    pump();
+    EXPECT_EQ (requests.presets.size(), 1u);
+
+    // Asking shows the confirmation as a toast with an OK button.
+    w.controller().plugin.currentProgram = 0;
+    selector.askToDelete();
+    pump();
+    ASSERT_EQ (w.window().notificationPanel.notifications.size(), 1u);
+    EXPECT_NE (w.window().notificationPanel.notifications[0]->okButton, nullptr);
+}

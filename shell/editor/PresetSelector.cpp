@@ -93,7 +93,7 @@ void PresetSelector::rename()
     if (editor == nullptr)
         return;
 
-    renaming = true;
+    renameEditor = editor;
     editor->selectAll();
     editor->onTextChange = [editor]
     {
@@ -105,16 +105,18 @@ void PresetSelector::rename()
 
 void PresetSelector::renameEditorClosed()
 {
-    if (! renaming)
+    // Called as the editor closes, before the label takes its text: Escape has put the old
+    // name back into it, Return or a click elsewhere leave the typed one.
+    auto* editor = renameEditor.getComponent();
+    renameEditor = nullptr;
+    if (editor == nullptr)
         return;
-    renaming = false;
 
-    // Escape leaves the old name in the label; Return or a click elsewhere the typed one.
-    // Only a changed, non-empty, legal name is worth a request.
-    const auto typed = presetNameLabel.getText();
+    // Only a changed, non-empty, legal name is worth a request; any other keeps the old name.
+    const auto typed = editor->getText();
     if (typed == nameBeforeRename || typed.trim().isEmpty() || typed != legalPresetName (typed))
     {
-        presetNameLabel.setText (nameBeforeRename, juce::dontSendNotification);
+        editor->setText (nameBeforeRename, false);
         return;
     }
 

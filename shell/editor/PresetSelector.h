@@ -57,5 +57,5 @@ private:
     void renameEditorClosed();
 
     juce::String nameBeforeRename;
-    bool renaming = false;
+    juce::Component::SafePointer<juce::TextEditor> renameEditor;
 };

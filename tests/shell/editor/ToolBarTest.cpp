@@ -123,7 +123,10 @@ TEST (PresetSelector, RenamesOnlyToAChangedNonEmptyLegalName)
         ASSERT_NE (editor, nullptr);
         if (c.typed != nullptr)
             editor->setText (c.typed, true);
-        selector.presetNameLabel.hideEditor (c.escape);
+        if (c.escape)
+            editor->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+        else
+            selector.presetNameLabel.hideEditor (false); // Return or a click elsewhere
         pump();
         if (c.renames)
         {

@@ -11,6 +11,8 @@ TEST (VolumeSlider, PrintsOneDecimalAndReportsEachChangeOnce)
     double last = -1.0;
     knob.onChange = [&] { ++changes; last = knob.slider.getValue(); };
 
+    EXPECT_EQ (knob.valueLabel.getText(), ""); // its owner prints the first value
+    knob.setValue (0.5);
     EXPECT_EQ (knob.valueLabel.getText(), "0.5");
     knob.slider.setValue (0.57, juce::sendNotificationSync); // a drag
     EXPECT_EQ (knob.valueLabel.getText(), "0.6");

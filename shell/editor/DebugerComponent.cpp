@@ -125,7 +125,27 @@ void DebugerComponent::log (const juce::String& text)
 
 void DebugerComponent::add (const juce::String& text)
 {
-    asyncEvents.triggerEvent ([this, text] (long long) { log ("\n" + text); });
+    asyncEvents.triggerEvent ([this, text] (long long) { appendQueued ("\n" + text); });
+}
+
+void DebugerComponent::appendQueued (const juce::String& text)
+{
+    queuedText << text;
+    if (queuedText.length() > maxLogChars)
+        queuedText = queuedText.getLastCharacters (maxLogChars);
+    if (! flushPending)
+    {
+        flushPending = true;
+        asyncEvents.triggerEvent ([this] (long long) { flushQueued(); });
+    }
+}
+
+void DebugerComponent::flushQueued()
+{
+    flushPending = false;
+    const auto text = queuedText;
+    queuedText.clear();
+    log (text);
 }
 
 void DebugerComponent::add (long long timeInSamples, std::shared_ptr<juce::MidiBuffer> buffer)
@@ -138,7 +158,7 @@ void DebugerComponent::add (long long timeInSamples, std::shared_ptr<juce::MidiB
 
 void DebugerComponent::appendMidi (long long timeInSamples, const juce::MidiBuffer& buffer)
 {
-    auto t = outputEditor.getText() + "\n";
+    juce::String t ("\n");
     for (const auto meta : buffer)
     {
         const auto message = meta.getMessage();
@@ -153,10 +173,7 @@ void DebugerComponent::appendMidi (long long timeInSamples, const juce::MidiBuff
     }
 
     // Trimmed as every log line is, so that a stream of MIDI alone cannot grow it without bound.
-    if (t.length() > maxLogChars)
-        t = t.getLastCharacters (maxLogChars);
-    outputEditor.setText (t, false);
-    outputEditor.moveCaretToEnd();
+    appendQueued (t);
     midiStates->repaint();
 }
 

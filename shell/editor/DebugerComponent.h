@@ -78,6 +78,10 @@ public:
 private:
     void setBackgrounds();
     void appendMidi (long long timeInSamples, const juce::MidiBuffer& buffer);
+    // Queued lines are gathered and written to the output once per delivery, so that a fast
+    // stream of lines costs one layout of the output, not one per line.
+    void appendQueued (const juce::String& text);
+    void flushQueued();
     void printTimeInfo();
     void setBpm (const juce::String& line);
     void convertTime (const juce::String& line);
@@ -91,6 +95,8 @@ private:
     float opacity = 0.35f;
     std::unique_ptr<juce::JavascriptEngine> engine; // built by the first script
     std::atomic<bool> writable { false };
+    juce::String queuedText;
+    bool flushPending = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DebugerComponent)
 };

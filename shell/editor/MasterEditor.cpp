@@ -25,6 +25,7 @@ MasterEditor::~MasterEditor()
     pendingCalls.clear();
     settingsComponent.reset();
     toolBar.reset();
+    scopedLookAndFeel.reset();
 }
 
 void MasterEditor::buildContent()
@@ -33,6 +34,7 @@ void MasterEditor::buildContent()
         return;
     contentBuilt = true;
 
+    scopedLookAndFeel.emplace (ScopedLookAndFeel::processDefault());
     toolBar = std::make_unique<ToolBar> (mainController->plugin);
     settingsComponent = std::make_unique<SettingsComponent>();
 

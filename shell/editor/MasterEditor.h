@@ -3,11 +3,13 @@
 #include "shell/MainController.h"
 #include "shell/editor/SettingsComponent.h"
 #include "shell/editor/ToolBar.h"
+#include "ui/ScopedLookAndFeel.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TavikStudioAudioProcessor;
@@ -81,6 +83,8 @@ private:
     void openGlToggled();
 
     bool contentBuilt = false;
+    // The interface's look and feel, made the process default while a body has content.
+    std::optional<ScopedLookAndFeel> scopedLookAndFeel;
     std::unique_ptr<ToolBar> toolBar;
     std::unique_ptr<SettingsComponent> settingsComponent;
     std::vector<std::function<void()>> pendingCalls;

@@ -1,6 +1,6 @@
 #include "shell/editor/NotificationPanel.h"
 
-#include "shell/editor/ShellLook.h"
+#include "ui/TsLookAndFeel.h"
 
 namespace
 {
@@ -140,7 +140,7 @@ void NotificationPanel::Notification::paint (juce::Graphics& g)
     const auto box = getCloseBox();
     const juce::Rectangle<int> inner (box.getX() + 2, box.getY() + 2, juce::jmax (0, box.getWidth() - 4), 6);
     const auto mouse = getLocalPoint (nullptr, juce::Desktop::getInstance().getMainMouseSource().getScreenPosition()).roundToInt();
-    g.setColour (inner.contains (mouse) ? juce::Colour (0xffffffff) : shelllook::grey());
+    g.setColour (inner.contains (mouse) ? juce::Colour (0xffffffff) : TsLookAndFeel::color_grey);
     const auto f = inner.toFloat();
     g.drawLine (f.getX(), f.getY(), f.getRight(), f.getBottom(), 1.0f);
     g.drawLine (f.getX(), f.getBottom(), f.getRight(), f.getY(), 1.0f);

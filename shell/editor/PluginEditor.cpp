@@ -4,7 +4,7 @@
 #include "shell/PluginProcessor.h"
 #include "shell/editor/MasterEditor.h"
 #include "shell/events/Broadcast.h"
-#include "shell/editor/ShellLook.h"
+#include "ui/TsLookAndFeel.h"
 
 TavikStudioAudioProcessorEditor::TavikStudioAudioProcessorEditor (TavikStudioAudioProcessor& p, std::shared_ptr<juce::AudioProcessorEditor> keptBody)
     : juce::AudioProcessorEditor (p),
@@ -38,6 +38,8 @@ TavikStudioAudioProcessorEditor::TavikStudioAudioProcessorEditor (TavikStudioAud
     loadingLabel.setText (juce::translate (juce::CharPointer_UTF8 ("\xe6\xad\xa3\xe5\x9c\xa8\xe5\x8a\xa0\xe8\xbd\xbd\xe8\xaf\xb7\xe7\xa8\x8d\xe5\x80\x99...")),
                           juce::dontSendNotification);
     loadingLabel.setJustificationType (juce::Justification::centred);
+    if (ownLookAndFeel.regularTypeface != nullptr)
+        loadingLabel.setFont (juce::Font (ownLookAndFeel.regularTypeface).withHeight (14.0f));
     addAndMakeVisible (loadingLabel, 0);
     repaint();
 
@@ -119,7 +121,7 @@ void TavikStudioAudioProcessorEditor::resized()
 
 void TavikStudioAudioProcessorEditor::paint (juce::Graphics& g)
 {
-    g.fillAll (shelllook::background());
+    g.fillAll (TsLookAndFeel::color_background);
 }
 
 void TavikStudioAudioProcessorEditor::mouseUp (const juce::MouseEvent& e)

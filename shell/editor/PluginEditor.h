@@ -4,6 +4,7 @@
 #include "shell/editor/DebugerComponent.h"
 #include "shell/editor/NotificationPanel.h"
 #include "shell/events/Events.h"
+#include "ui/TsLookAndFeel.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_opengl/juce_opengl.h>
@@ -65,6 +66,8 @@ public:
 
 private:
     AsyncEventManager asyncEventManager;
+    // Installed on nothing: lends its typeface to the loading text.
+    TsLookAndFeel ownLookAndFeel;
     juce::Label loadingLabel;
     juce::ComponentBoundsConstrainer sizeLimits;
     juce::ResizableCornerComponent resizeCorner { this, &sizeLimits };

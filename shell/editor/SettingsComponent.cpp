@@ -1,7 +1,7 @@
 #include "shell/editor/SettingsComponent.h"
 
 #include "shell/editor/BuildRevision.h"
-#include "shell/editor/ShellLook.h"
+#include "ui/TsLookAndFeel.h"
 
 namespace
 {
@@ -32,8 +32,8 @@ juce::String SettingsComponent::shortRevision()
 juce::Font SettingsComponent::titleFont() const
 {
     juce::Font font;
-    if (auto bold = shelllook::boldTypefaceOf (const_cast<SettingsComponent&> (*this)))
-        font = juce::Font (bold);
+    if (auto* lf = dynamic_cast<TsLookAndFeel*> (&getLookAndFeel()); lf != nullptr && lf->boldTypeface != nullptr)
+        font = juce::Font (lf->boldTypeface);
     return font.withHeight (22.0f);
 }
 
@@ -49,7 +49,7 @@ void SettingsComponent::paint (juce::Graphics& g)
     const int y0 = by + titleHeight() + 60;
 
     g.fillAll (juce::Colour (0x80000000));
-    g.setColour (shelllook::background());
+    g.setColour (TsLookAndFeel::color_background);
     g.fillRoundedRectangle ((float) bx, (float) by, 420.0f, 354.0f, 4.0f);
 
     const auto title = titleFont();

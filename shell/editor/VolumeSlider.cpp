@@ -1,6 +1,6 @@
 #include "shell/editor/VolumeSlider.h"
 
-#include "shell/editor/ShellLook.h"
+#include "ui/TsLookAndFeel.h"
 
 #include <BinaryData.h>
 
@@ -88,8 +88,8 @@ void Brand::paint (juce::Graphics& g)
         g.drawImageWithin (logo, 0, 0, juce::jmin (w, h), h, juce::RectanglePlacement::centred);
 
     juce::Font font;
-    if (auto bold = shelllook::boldTypefaceOf (*this))
-        font = juce::Font (bold).withHeight (14.0f);
+    if (auto* lf = dynamic_cast<TsLookAndFeel*> (&getLookAndFeel()); lf != nullptr && lf->boldTypeface != nullptr)
+        font = juce::Font (lf->boldTypeface).withHeight (14.0f);
 
     juce::AttributedString text;
     text.setJustification (juce::Justification::centredLeft);

@@ -51,7 +51,8 @@ TEST (UpdateCheck, OffersANewerVersionOnceAndItsOkNeedsNoNetwork)
     NoticeCatcher catcher;
     FakeDesktop desktop;
 
-    TavikStudioAudioProcessor processor; // its first window starts the check
+    TavikStudioAudioProcessor processor;
+    processor.notifyUpdate(); // what its first window does
     ASSERT_TRUE (catcher.waitFor (1));
     EXPECT_TRUE (processor.updateChecked);
     EXPECT_EQ (catcher.notices[0].title, utf8 ("新的更新1.0.5"));
@@ -81,6 +82,7 @@ TEST (UpdateCheck, AnswersThatAreNotNewerAreNotOfferedButCount)
         LoopbackService loopback (answer);
         NoticeCatcher catcher;
         TavikStudioAudioProcessor processor;
+        processor.notifyUpdate(); // what its first window does
         ASSERT_TRUE (checkEnded (processor));
         EXPECT_TRUE (processor.updateChecked) << answer;
         EXPECT_TRUE (catcher.notices.empty()) << answer;
@@ -91,6 +93,7 @@ TEST (UpdateCheck, AFailedCheckIsRetriedByTheNextWindowOneAtATime)
 {
     LoopbackService loopback (textReply (""), textReply ("false"));
     TavikStudioAudioProcessor processor;
+    processor.notifyUpdate(); // what its first window does
     ASSERT_TRUE (checkEnded (processor));
     EXPECT_FALSE (processor.updateChecked);
     EXPECT_EQ (loopback.service.connections(), 1); // the ping only
@@ -112,6 +115,7 @@ TEST (UpdateCheck, ASilentServiceHoldsNeitherNewWindowsNorUnloading)
     ServicePin pin ({ silentService.url ("/"), nowhere().internetProbeUrl });
 
     auto processor = std::make_unique<TavikStudioAudioProcessor>();
+    processor->notifyUpdate(); // what its first window does
     ASSERT_TRUE (pumpUntil ([&] { return silentService.connections() == 1; }));
 
     for (int window = 0; window < 3; ++window)

@@ -135,6 +135,7 @@ Result capture (juce::AudioPluginInstance& instance, const juce::File& png, int 
         const auto image = grabScreen (content->getScreenBounds(), result.error);
         if (image.isValid())
         {
+            png.getParentDirectory().createDirectory();
             png.deleteFile();
             juce::FileOutputStream out (png);
             juce::PNGImageFormat format;

@@ -121,8 +121,10 @@ TEST (PresetSelector, RenamesOnlyToAChangedNonEmptyLegalName)
         selector.rename();
         auto* editor = selector.presetNameLabel.getCurrentTextEditor();
         ASSERT_NE (editor, nullptr);
+        // Headless, the editor never holds the focus, so a notified change commits at once as
+        // a focus loss would: the Escape case types without notifying.
         if (c.typed != nullptr)
-            editor->setText (c.typed, true);
+            editor->setText (c.typed, ! c.escape);
         if (c.escape)
             editor->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
         else

@@ -23,6 +23,11 @@ PresetSelector::PresetSelector (const model::Plugin& p) : plugin (p)
     setTooltip (tr ("\xe4\xbb\x8e\xe5\x87\xba\xe5\x8e\x82\xe9\xa2\x84\xe7\xbd\xae\xe4\xb8\xad\xe9\x80\x89\xe6\x8b\xa9\xe5\xa3\xb0\xe9\x83\xa8"
                     "\xe6\x95\xb0\xe9\x87\x8f\xe6\x88\x96\xe5\x88\x9b\xe5\xbb\xba\xe8\x87\xaa\xe5\xb7\xb1\xe7\x9a\x84\xe5\x90\x88\xe6\x88\x90"
                     "\xe5\x99\xa8\xe7\x94\xa8\xe6\x88\xb7\xe9\xa2\x84\xe7\xbd\xae"));
+    saveButton.setTooltip (tr ("\xe5\x9c\xa8\xe7\x94\xa8\xe6\x88\xb7\xe7\xb1\xbb\xe5\x88\xab\xe4\xb8\xad\xe4\xbf\x9d\xe5\xad\x98"
+                               "\xe5\xbd\x93\xe5\x89\x8d\xe9\xa2\x84\xe7\xbd\xae\xe7\x9a\x84\xe6\x96\xb0\xe5\x89\xaf\xe6\x9c\xac"));
+    renameButton.setTooltip (tr ("\xe9\x87\x8d\xe5\x91\xbd\xe5\x90\x8d\xe9\xa2\x84\xe7\xbd\xae\xef\xbc\x88\xe8\xaf\xb7\xe6\xb3\xa8"
+                                 "\xe6\x84\x8f\xef\xbc\x8c\xe8\xbf\x99\xe4\xbb\x85\xe9\x80\x82\xe7\x94\xa8\xe4\xba\x8e\xe7\x94\xa8"
+                                 "\xe6\x88\xb7\xe9\xa2\x84\xe7\xbd\xae\xef\xbc\x89"));
     updateFromModel();
 
     captionLabel.setColour (juce::Label::textColourId, juce::Colour (0xff6d6f7a));
@@ -33,12 +38,27 @@ PresetSelector::PresetSelector (const model::Plugin& p) : plugin (p)
     presetNameLabel.setJustificationType (juce::Justification::centredLeft);
 
     presetNameLabel.onEditorHide = [this] { renameEditorClosed(); };
+    previousButton.onClick = [this] { previous(); };
+    nextButton.onClick = [this] { next(); };
+    saveButton.onClick = [this] { saveCopy(); };
+    renameButton.onClick = [this] { rename(); };
+    deleteButton.onClick = [this] { askToDelete(); };
 
     const auto captionFont = captionLabel.getFont();
     captionLabel.setSize ((int) std::ceil (captionFont.getStringWidthFloat (captionLabel.getText())), (int) captionFont.getHeight() + 2);
     presetNameLabel.setSize (100, (int) presetNameLabel.getFont().getHeight() + 2);
-    addAndMakeVisible (captionLabel);
-    addAndMakeVisible (presetNameLabel);
+    previousButton.setSize (20, 25);
+    nextButton.setSize (20, 25);
+    for (auto* button : { &saveButton, &renameButton, &deleteButton })
+        button->setSize (25, 25);
+
+    for (juce::Component* child : { (juce::Component*) &captionLabel, (juce::Component*) &presetNameLabel,
+                                     (juce::Component*) &previousButton, (juce::Component*) &nextButton,
+                                     (juce::Component*) &saveButton, (juce::Component*) &renameButton,
+                                     (juce::Component*) &deleteButton })
+        addAndMakeVisible (child);
+    renameButton.setVisible (isUserPreset);
+    deleteButton.setVisible (isUserPreset);
     setSize (450, 27);
     resized();
 }
@@ -53,7 +73,11 @@ void PresetSelector::updateFromModel()
     const auto& preset = catalogue.presets[(size_t) i];
     presetNameLabel.setText (preset.name, juce::dontSendNotification);
     if (preset.category != nullptr)
+    {
         isUserPreset = preset.category->name == "User";
+        renameButton.setVisible (isUserPreset);
+        deleteButton.setVisible (isUserPreset);
+    }
 }
 
 void PresetSelector::previous()
@@ -154,7 +178,7 @@ void PresetSelector::confirmDelete (juce::Component::SafePointer<PresetSelector>
 
 juce::Rectangle<int> PresetSelector::getNameArea() const
 {
-    const int b = (isUserPreset ? renameX() : saveX()) - 10;
+    const int b = (renameButton.isVisible() ? renameButton.getX() : saveButton.getX()) - 10;
     const int x = presetNameLabel.getX();
     return { x, presetNameLabel.getY(), juce::jmax (0, b - x), presetNameLabel.getHeight() };
 }
@@ -182,6 +206,11 @@ void PresetSelector::resized()
     auto centre = [H] (juce::Component& c, int x) { c.setTopLeftPosition (x, (H - c.getHeight()) / 2); };
     centre (captionLabel, 0);
     centre (presetNameLabel, captionLabel.getWidth() + 3);
+    centre (nextButton, getWidth() - 20 - 10);
+    centre (previousButton, nextButton.getX() - 20);
+    centre (saveButton, previousButton.getX() - 25);
+    centre (deleteButton, saveButton.getX() - 25);
+    centre (renameButton, deleteButton.getX() - 25);
 }
 
 void PresetSelector::paint (juce::Graphics& g)

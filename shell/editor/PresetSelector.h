@@ -2,6 +2,7 @@
 
 #include "shell/events/GObject.h"
 #include "shell/model/Plugin.h"
+#include "ui/SvgAndTextButton.h"
 
 #include <functional>
 
@@ -9,7 +10,6 @@
 // previous and next preset, saving a copy, renaming and deleting a user preset. A left click
 // on the name opens the preset browser in every shell window. Every action becomes a preset
 // request; the strip shows the outcome when the tool bar refreshes it from the model.
-// The actions' icon buttons join the strip with the icon widgets; their places are kept.
 class PresetSelector : public Editor,
                        public juce::SettableTooltipClient
 {
@@ -36,12 +36,13 @@ public:
     const model::Plugin& plugin;
     std::function<void()> onToggle;
     juce::Label captionLabel, presetNameLabel;
+    // Rename and delete show only for a user preset; hidden buttons keep their places.
+    SvgAndTextButton previousButton { {}, "arrow_left" };
+    SvgAndTextButton nextButton { {}, "arrow_right" };
+    SvgAndTextButton saveButton { {}, "save" };
+    SvgAndTextButton renameButton { {}, "edit" };
+    SvgAndTextButton deleteButton { {}, "delete" };
     bool isUserPreset = false;
-
-    // Where the buttons sit, right to left from the strip's end; rename and delete show
-    // only for a user preset.
-    int renameX() const { return getWidth() - 30 - 20 - 25 - 25 - 25; }
-    int saveX() const { return getWidth() - 30 - 20 - 25; }
 
     // The delete confirmation's OK: queues the delete when the selector still exists.
     static void confirmDelete (juce::Component::SafePointer<PresetSelector> selector, const juce::String& presetName,

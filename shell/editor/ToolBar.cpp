@@ -17,15 +17,20 @@ ToolBar::ToolBar (const model::Plugin& p) : plugin (p), presetSelector (p)
     volumeSlider.setValue (0.5);
     volumeSlider.slider.setTooltip (tr ("\xe8\xae\xbe\xe7\xbd\xae\xe6\x80\xbb\xe8\xbe\x93\xe5\x87\xba\xe7\x94\xb5\xe5\xb9\xb3"));
 
+    settingsButton.setTooltip (tr ("\xe8\xae\xbe\xe7\xbd\xae"));
+
     volumeSlider.onChange = [this] { send (masterVolume, volumeSlider.slider.getValue()); };
+    settingsButton.onClick = [this] { send (showSettings, 0.0); };
 
     updateFromModel (false);
 
     volumeSlider.setSize (25, 25);
+    settingsButton.setSize (32, 32);
 
     addAndMakeVisible (brand);
     addAndMakeVisible (volumeSlider);
     addAndMakeVisible (presetSelector);
+    addAndMakeVisible (settingsButton);
 }
 
 void ToolBar::send (int type, double value)
@@ -46,6 +51,7 @@ void ToolBar::resized()
     auto centredY = [H] (const juce::Component& c) { return (H - c.getHeight()) / 2; };
 
     volumeSlider.setTopLeftPosition (audioToggleWidth + 30, centredY (volumeSlider));
+    settingsButton.setTopLeftPosition (W - settingsButton.getWidth(), centredY (settingsButton));
     brand.setTopLeftPosition (10, centredY (brand));
 
     // Centred on the bar's bounds as the body sees them: 10 pixels right of the bar's own centre.

@@ -41,6 +41,21 @@ TEST (ToolBar, LaysOutTheVisibleWidgets)
     EXPECT_EQ (bar->brand.getBounds(), juce::Rectangle<int> (10, 9, 120, 20));
     EXPECT_EQ (bar->volumeSlider.getBounds(), juce::Rectangle<int> (105, 7, 25, 25));
     EXPECT_EQ (bar->presetSelector.getBounds(), juce::Rectangle<int> (305, 6, 450, 27));
+    EXPECT_EQ (bar->settingsButton.getBounds(), juce::Rectangle<int> (1008, 3, 32, 32));
+
+    juce::Array<juce::Component*> visible;
+    for (auto* child : bar->getChildren())
+        if (child->isVisible())
+            visible.add (child);
+    EXPECT_EQ (visible, (juce::Array<juce::Component*> { &bar->brand, &bar->volumeSlider, &bar->presetSelector, &bar->settingsButton }));
+
+    // The strip's buttons from the right end; rename and delete keep their places while hidden.
+    auto& strip = bar->presetSelector;
+    const std::pair<juce::Component*, int> places[] = { { &strip.renameButton, 325 }, { &strip.deleteButton, 350 },
+                                                         { &strip.saveButton, 375 }, { &strip.previousButton, 400 },
+                                                         { &strip.nextButton, 420 } };
+    for (const auto& [button, x] : places)
+        EXPECT_EQ (button->getX(), x);
     // A fresh instance names the sound it plays from the first open.
     EXPECT_TRUE (bar->presetSelector.presetNameLabel.getText().isNotEmpty());
 }
@@ -64,11 +79,20 @@ TEST (ToolBar, TheKnobSendsOneVolumeRequestPerChangeAndRefreshesSendNone)
     EXPECT_EQ (requests.transport.size(), 1u);
     EXPECT_EQ (bar.volumeSlider.valueLabel.getText(), "0.2");
 
+    // The settings button asks for the about box once.
+    requests.transport.clear();
+    bar.settingsButton.onClick();
+    w.controller().getEventHandler()->dispatchAll();
+    ASSERT_EQ (requests.transport.size(), 1u);
+    EXPECT_EQ (requests.transport[0], std::make_pair ((int) showSettings, 0.0));
+    requests.transport.clear();
+
     // Outside a body there is no bus: nothing is sent, the knob keeps its place.
     ToolBar loose (w.controller().plugin);
     loose.volumeSlider.slider.setValue (0.9, juce::sendNotificationSync);
+    loose.settingsButton.onClick();
     pump();
-    EXPECT_EQ (requests.transport.size(), 1u);
+    EXPECT_TRUE (requests.transport.empty());
 }
 
 TEST (PresetSelector, StepsWithoutWrappingAndOpensTheBrowserFromItsName)
@@ -99,7 +123,21 @@ TEST (PresetSelector, StepsWithoutWrappingAndOpensTheBrowserFromItsName)
     model.currentProgram = 0;
     selector.updateFromModel();
     EXPECT_FALSE (selector.isUserPreset);
-    EXPECT_EQ (selector.getNameArea().getRight(), selector.saveX() - 10);
+    EXPECT_EQ (selector.getNameArea().getRight(), selector.saveButton.getX() - 10);
+    EXPECT_FALSE (selector.renameButton.isVisible());
+    EXPECT_FALSE (selector.deleteButton.isVisible());
+
+    // A user preset shows rename and delete, and the name area ends before rename.
+    const auto userFolder = Presets (false).presetsFolder.getChildFile ("User");
+    ASSERT_TRUE (userFolder.getChildFile ("Mine.tavikSynthPreset").create());
+    model.currentProgram = last + 1;
+    selector.updateFromModel();
+    EXPECT_TRUE (selector.isUserPreset);
+    EXPECT_TRUE (selector.renameButton.isVisible());
+    EXPECT_TRUE (selector.deleteButton.isVisible());
+    EXPECT_EQ (selector.presetNameLabel.getText(), "Mine");
+    EXPECT_EQ (selector.getNameArea().getRight(), selector.renameButton.getX() - 10);
+    userFolder.deleteRecursively();
 }
 
 TEST (PresetSelector, RenamesOnlyToAChangedNonEmptyLegalName)

@@ -104,7 +104,8 @@ void KvFilter::computeFreqMod()
     const auto m = cutoffModulation;
     if (m != 0.0)
     {
-        const auto f = juce::jlimit (40.0, 20000.0, c * std::pow (10.0, m));
+        // 10^m as e^(m ln 10): the same to rounding, at a fraction of pow's cost.
+        const auto f = juce::jlimit (40.0, 20000.0, c * std::exp (m * 2.302585092994045684));
         modulatedCutoff.setTargetValue (f);
         computeCoefficients (modulatedCutoff.getNextValue());
         cutoffModulation = 0.0;

@@ -409,6 +409,7 @@ void WavetableVoice::renderPiece (juce::AudioBuffer<float>& outputBuffer, int ou
     const auto sr = getSampleRate();
     const auto perSample = 1.0 / sr;
     const auto period = effectiveControlPeriod();
+    const auto perPeriod = 1.0 / period;
     // A whole count reaches the period exactly when it reaches the period rounded up.
     const int periodSteps = (int) std::min (std::ceil (period), (double) std::numeric_limits<int>::max());
     const auto tune1 = std::pow (2.0, osc1._semitone_tune / 12.0);
@@ -435,7 +436,7 @@ void WavetableVoice::renderPiece (juce::AudioBuffer<float>& outputBuffer, int ou
 
         const auto e = ampEnvelope.getNextSample();
         if (ampEnvelopeLinked)
-            ampEnvelope.sendToLinked (e / period, ProcessType::audioRate);
+            ampEnvelope.sendToLinked (e * perPeriod, ProcessType::audioRate);
 
         // One count per sample, however the block is split.
         const bool tick = ++controlCounter >= periodSteps && isModActive;
@@ -449,6 +450,7 @@ void WavetableVoice::renderPiece (juce::AudioBuffer<float>& outputBuffer, int ou
 
         if (tick || detuneOnly)
         {
+            envelopesToGains (gains, runStart, i);
             renderOscillators (runStart, i, unisonRuns, unisonGain);
             runStart = i;
         }
@@ -486,10 +488,7 @@ void WavetableVoice::renderPiece (juce::AudioBuffer<float>& outputBuffer, int ou
         if ((tick && unisonRuns) || detuneOnly)
             unisonProcess (amount);
 
-        const auto g = e + modulationGain.getNextValue();
-        outputGain.setTargetValue (g);
-        currentGain = std::max (0.0f, outputGain.getNextValue());
-        gains[i] = currentGain;
+        gains[i] = e; // made a gain before the run renders
 
         if (e < 0.0001f && isReleased)
         {
@@ -498,6 +497,7 @@ void WavetableVoice::renderPiece (juce::AudioBuffer<float>& outputBuffer, int ou
             break;
         }
     }
+    envelopesToGains (gains, runStart, rendered);
     renderOscillators (runStart, rendered, unisonRuns, unisonGain);
     unisonSum1.release();
     unisonSum2.release();
@@ -508,6 +508,24 @@ void WavetableVoice::renderPiece (juce::AudioBuffer<float>& outputBuffer, int ou
             b->clear (rendered, numSamples - rendered);
 
     renderBlockEnd (outputBuffer, outputStart, numSamples);
+}
+
+// The modulation gain only moves its target at ticks, so a run's gains can follow its envelope
+// values in one pass, with both ramps in registers rather than in the voice.
+void WavetableVoice::envelopesToGains (float* gains, int from, int to) noexcept
+{
+    auto modulation = modulationGain;
+    auto output = outputGain;
+    auto gain = currentGain;
+    for (int j = from; j < to; ++j)
+    {
+        output.setTargetValue (gains[j] + modulation.getNextValue());
+        gain = std::max (0.0f, output.getNextValue());
+        gains[j] = gain;
+    }
+    modulationGain = modulation;
+    outputGain = output;
+    currentGain = gain;
 }
 
 void WavetableVoice::renderOscillators (int from, int to, bool unisonRuns, float unisonGain)

@@ -84,7 +84,7 @@ public:
     LambdaTarget amplitudeTarget;
     double amplitudeModulation = 0.0;
     float currentGain = 1.0f;
-    SmoothedFloat modulationGain { 0.0f };
+    GainRamp modulationGain { 0.0f };
     GainRamp outputGain { 0.0f }; // retargeted at every sample
 
     juce::KvADSR ampEnvelope;
@@ -148,6 +148,8 @@ public:
 private:
     void renderSilent();
     void renderPiece (juce::AudioBuffer<float>& outputBuffer, int outputStart, int numSamples);
+    // gains[from..to) holds the amplitude envelope's values; they become the output gains.
+    void envelopesToGains (float* gains, int from, int to) noexcept;
     void renderOscillators (int from, int to, bool unisonRuns, float unisonGain);
     void renderBlockEnd (juce::AudioBuffer<float>& outputBuffer, int outputStart, int numSamples);
     void freeVoice();

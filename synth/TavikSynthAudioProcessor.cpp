@@ -57,6 +57,8 @@ TavikSynthAudioProcessor::TavikSynthAudioProcessor()
 
     forEachVoice ([] (WavetableVoice& v) { v.osc1.setActive (true); });
     forEachVoice ([] (WavetableVoice& v) { v.osc2.setActive (true); });
+    // The sub starts silent, so it also starts switched off: the editor shows what is heard.
+    forEachVoice ([] (WavetableVoice& v) { v.subOsc.setActive (false); });
 
     masterLevel.setCurrentAndTargetValue (1.0f);
 

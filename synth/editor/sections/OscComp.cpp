@@ -10,7 +10,8 @@ void styleKnob (juce::Slider& s, double min, double max, double step, double val
     s.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
     s.setTextBoxStyle (juce::Slider::TextBoxBelow, true, 60, 10);
     s.setTextValueSuffix (" ");
-    s.setValue (value, juce::sendNotificationAsync);
+    // No notification: a queued one would write this starting value over the sound later.
+    s.setValue (value, juce::dontSendNotification);
     s.setDoubleClickReturnValue (true, value);
     s.setColour (juce::Slider::rotarySliderFillColourId, TsLookAndFeel::color_accent1);
     s.setTooltip (tip);

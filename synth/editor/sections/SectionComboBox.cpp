@@ -12,7 +12,8 @@ void setUpSectionComboBox (juce::Component& section, SvgComboBox& box,
         box.setColour (id, TsLookAndFeel::color_background);
     for (auto& [text, id] : items)
         box.addItem (translated (text), id);
-    box.setSelectedId (1, juce::sendNotificationAsync);
+    // No notification: a queued one would write this starting value over the sound later.
+    box.setSelectedId (1, juce::dontSendNotification);
     box.setTooltip (translated (tooltip));
     box.button.setTooltip (translated (tooltip));
 }

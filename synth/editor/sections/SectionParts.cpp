@@ -36,7 +36,8 @@ void setUpSmallSectionKnob (juce::Component& section, juce::Slider& knob, double
     knob.setTextValueSuffix (suffix);
     knob.setColour (juce::Slider::rotarySliderFillColourId, TsLookAndFeel::color_accent1);
     knob.setTooltip (translated (tooltip));
-    knob.setValue (firstValue, juce::sendNotificationAsync);
+    // No notification: a queued one would write this starting value over the sound later.
+    knob.setValue (firstValue, juce::dontSendNotification);
 }
 
 void setUpCaption (juce::Component& section, juce::Label& caption, const char* text)

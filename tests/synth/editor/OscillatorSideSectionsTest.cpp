@@ -120,7 +120,9 @@ TEST (UnisonComp, AsBuiltAndLaidOut)
     EXPECT_FALSE (unison.voices6Button.getToggleState());
 }
 
-TEST (SmallSections, InitialValuesReachTheOwnerOnceAfterConstruction)
+// The sections only show their starting values. The owner shows the sound right after
+// construction; a queued notification would later write a starting value over it.
+TEST (SmallSections, StartingValuesAreShownWithoutWritingToTheOwner)
 {
     SubComp sub;
     int levelCalls = 0, toneCalls = 0;
@@ -130,9 +132,9 @@ TEST (SmallSections, InitialValuesReachTheOwnerOnceAfterConstruction)
     int modeCalls = 0;
     unison.modeBox.onChange = [&] { ++modeCalls; };
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
-    EXPECT_EQ (levelCalls, 1); // 0 -> 1 changed
-    EXPECT_EQ (toneCalls, 0);  // stayed 0
-    EXPECT_EQ (modeCalls, 1);
+    EXPECT_EQ (levelCalls + toneCalls + modeCalls, 0);
+    EXPECT_EQ (sub.levelSlider.getValue(), 1.0);
+    EXPECT_EQ (unison.modeBox.getSelectedId(), 1);
 }
 
 TEST (SmallSections, Snapshots)

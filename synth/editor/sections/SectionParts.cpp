@@ -46,6 +46,10 @@ void setUpCaption (juce::Component& section, juce::Label& caption, const char* t
     caption.setText (translated (text), juce::dontSendNotification);
     caption.setJustificationType (juce::Justification::centred);
     caption.setColour (juce::Label::textColourId, TsLookAndFeel::color_white.withAlpha ((juce::uint8) 0x80));
+    // Captions sit in narrow cells: no inner margin, and a long one is narrowed a little
+    // before it is cut short.
+    caption.setBorderSize ({});
+    caption.setMinimumHorizontalScale (0.8f);
 }
 
 std::array<juce::Rectangle<int>, 3> threeKnobRows (int top, int width, int height)

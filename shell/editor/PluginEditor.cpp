@@ -3,6 +3,8 @@
 #include "shell/MainController.h"
 #include "shell/PluginProcessor.h"
 #include "shell/editor/MasterEditor.h"
+#include "shell/editor/PresetBrowserContents.h"
+#include "shell/presets/Presets.h"
 #include "shell/events/Broadcast.h"
 #include "ui/TsLookAndFeel.h"
 
@@ -96,6 +98,7 @@ void TavikStudioAudioProcessorEditor::initialise()
         body->buildContent();
 
     addAndMakeVisible (masterEditor.get());
+    addChildComponent (presetBrowser);
     addAndMakeVisible (notificationPanel);
     addChildComponent (debugerComponent);
     resizeCorner.toFront (false);
@@ -113,6 +116,7 @@ void TavikStudioAudioProcessorEditor::resized()
 
     if (masterEditor != nullptr && masterEditor->getParentComponent() == this)
         masterEditor->setBounds (0, 0, w, h);
+    presetBrowser.setBounds (0, 0, w, h);
     notificationPanel.setBounds (0, 0, w, h);
     debugerComponent.setBounds (0, 0, w, h);
     loadingLabel.setBounds ((w - 200) / 2, (h - 20) / 2, 200, 20);
@@ -146,6 +150,42 @@ void TavikStudioAudioProcessorEditor::actionListenerCallback (const juce::String
         notificationPanel.sendNotification (tree.getProperty ("title").toString(), tree.getProperty ("message").toString(),
                                             (bool) tree.getProperty ("has-ok-button", false), std::move (onOk));
     }
+    else if (tree.hasType ("PresetEvent"))
+    {
+        // Whatever the request's fields, a preset message opens the browser.
+        showPresets();
+    }
+}
+
+void TavikStudioAudioProcessorEditor::showPresets()
+{
+    auto controller = lockController();
+    if (controller == nullptr)
+        return;
+
+    const Presets catalogue (true);
+    const auto& model = controller->plugin;
+    const auto selection = model.getSelection();
+    const int current = catalogue.getPresetIndex (selection.program, selection.name, selection.category);
+
+    // Each handler reaches the controller through the processor, so a click after unload asks nothing.
+    presetBrowser.onObjectSelected = [this] (int category, int row)
+    {
+        if (auto c = lockController())
+            PresetBrowserContents::rowChosen (*c, presetBrowser.categories, category, row);
+    };
+    presetBrowser.onSelectedObjectClicked = [] (int, int) {};
+    presetBrowser.onFavouriteToggled = [this] (int category, int row)
+    {
+        if (auto c = lockController())
+            PresetBrowserContents::favouriteToggled (*c, presetBrowser.categories, category, row);
+    };
+    presetBrowser.onClose = [] {};
+
+    // Other instances may have changed the favourites since this one read the file.
+    auto stored = model.settings;
+    stored.load();
+    PresetBrowserContents::show (presetBrowser, PresetBrowserContents::build (catalogue, stored.favoritesPresets, current));
 }
 
 void TavikStudioAudioProcessorEditor::dispatch (const ToolTipEvent& event)

@@ -2,6 +2,7 @@
 
 #include "shell/AsyncEventManager.h"
 #include "shell/editor/DebugerComponent.h"
+#include "shell/editor/ListPanel.h"
 #include "shell/editor/NotificationPanel.h"
 #include "shell/events/Events.h"
 #include "ui/TsLookAndFeel.h"
@@ -31,6 +32,9 @@ public:
     void mouseUp (const juce::MouseEvent&) override;
     void actionListenerCallback (const juce::String& message) override;
     void dispatch (const ToolTipEvent&);
+
+    // Fills the preset browser from a fresh catalogue scan and shows it on the current preset.
+    void showPresets();
 
     juce::AudioProcessorEditor* getMasterEditor() const { return masterEditor.get(); }
 
@@ -63,6 +67,7 @@ private:
 
 public:
     NotificationPanel notificationPanel;
+    ListPanel presetBrowser;
 
 private:
     AsyncEventManager asyncEventManager;

@@ -1,0 +1,180 @@
+#include "shell/editor/PresetBrowserContents.h"
+
+#include "shell/MainController.h"
+#include "shell/events/Events.h"
+
+#include <algorithm>
+
+namespace
+{
+juce::String tr (const char* utf8)
+{
+    return juce::translate (juce::String (juce::CharPointer_UTF8 (utf8)));
+}
+
+juce::String fromUtf8 (const std::string& text)
+{
+    return juce::String::fromUTF8 (text.data(), (int) text.size());
+}
+
+const Presets::Category* findCategory (const Presets& catalogue, const juce::String& name)
+{
+    for (const auto& category : catalogue.categories)
+        if (category.name == name)
+            return &category;
+    return nullptr;
+}
+
+const Presets::Preset* findPreset (const Presets& catalogue, const juce::String& name, int categoryIndex)
+{
+    for (const auto& preset : catalogue.presets)
+        if (preset.name == name && preset.category != nullptr && preset.category->idx == categoryIndex)
+            return &preset;
+    return nullptr;
+}
+} // namespace
+
+juce::String PresetBrowserContents::categoryDisplayName (const juce::String& catalogueName)
+{
+    static const std::pair<const char*, const char*> shown[] = {
+        { "Acoustic", "\xe5\x8e\x9f\xe5\xa3\xb0" },
+        { "Bass", "\xe8\xb4\x9d\xe6\x96\xaf" },
+        { "Chords", "\xe5\x92\x8c\xe5\xbc\xa6" },
+        { "Lead", "\xe9\xa2\x86\xe5\xa5\x8f" },
+        { "Pads", "\xe9\x93\xba\xe5\x9e\xab" },
+        { "Percussive", "\xe6\x89\x93\xe5\x87\xbb\xe4\xb9\x90\xe5\x99\xa8" },
+        { "Plucked", "\xe6\x8b\xa8\xe5\xbc\xa6" },
+        { "Voice", "\xe8\xaf\xad\xe9\x9f\xb3" },
+        { "User", "\xe7\x94\xa8\xe6\x88\xb7" },
+    };
+    for (const auto& [name, chinese] : shown)
+        if (catalogueName == name)
+            return tr (chinese);
+    return catalogueName;
+}
+
+PresetBrowserContents PresetBrowserContents::build (const Presets& catalogue, const model::Favorites& favourites, int currentIndex)
+{
+    PresetBrowserContents contents;
+    auto& lists = contents.categories;
+
+    for (const auto& category : catalogue.categories)
+    {
+        const auto at = (size_t) juce::jmax (0, category.idx);
+        if (lists.size() <= at)
+            lists.resize (at + 1);
+        lists[at].name = categoryDisplayName (category.name);
+    }
+
+    for (const auto& preset : catalogue.presets)
+    {
+        if (preset.category == nullptr || preset.category->idx < 0 || preset.category->idx >= (int) lists.size())
+            continue;
+        auto& objects = lists[(size_t) preset.category->idx].objects;
+        if (preset.idx == currentIndex)
+        {
+            contents.currentCategory = preset.category->idx;
+            contents.currentRow = (int) objects.size();
+        }
+        objects.push_back ({ preset.idx, preset.name, {}, false });
+    }
+
+    ListPanel::Category favouritesList { tr ("\xe6\x94\xb6\xe8\x97\x8f\xe5\xa4\xb9"), {} };
+    for (const auto& [categoryName, presetName] : favourites)
+    {
+        const auto* category = findCategory (catalogue, fromUtf8 (categoryName));
+        if (category == nullptr || category->idx < 0 || category->idx >= (int) lists.size())
+            continue; // kept in the stored list; the catalogue no longer holds it
+        const auto* preset = findPreset (catalogue, fromUtf8 (presetName), category->idx);
+        if (preset == nullptr)
+            continue;
+
+        favouritesList.objects.push_back ({ preset->idx, preset->name, {}, true });
+        for (auto& object : lists[(size_t) category->idx].objects)
+            if (object.id == preset->idx)
+                object.isFavourite = true;
+    }
+    lists.push_back (std::move (favouritesList));
+
+    ListPanel::Category all { tr ("\xe5\x85\xa8\xe9\x83\xa8"), {} };
+    for (const auto& list : lists)
+        all.objects.insert (all.objects.end(), list.objects.begin(), list.objects.end());
+    lists.insert (lists.begin(), std::move (all));
+
+    if (contents.currentCategory >= 0)
+        ++contents.currentCategory;
+    return contents;
+}
+
+int PresetBrowserContents::presetIdAt (const std::vector<ListPanel::Category>& lists, int category, int row)
+{
+    if (category < 0 || category >= (int) lists.size())
+        return -1;
+    const auto& objects = lists[(size_t) category].objects;
+    return row >= 0 && row < (int) objects.size() ? objects[(size_t) row].id : -1;
+}
+
+void PresetBrowserContents::show (ListPanel& browser, PresetBrowserContents contents)
+{
+    browser.categories = std::move (contents.categories);
+
+    auto& column = *browser.categoryList;
+    column.clear();
+    for (const auto& list : browser.categories)
+        column.add (list.name, {});
+
+    if (! column.rows.isEmpty())
+    {
+        column.rows[0]->setSelected (true, false);
+        browser._selectCategory (0, false);
+    }
+
+    browser.title = tr ("\xe9\xa2\x84\xe7\xbd\xae");
+    browser.tab.titleLabel.component->setText (browser.title, juce::dontSendNotification);
+    browser.resized();
+    browser.repaint();
+
+    const int c = contents.currentCategory, r = contents.currentRow;
+    if (c >= 0 && r >= 0)
+    {
+        if (c < column.rows.size())
+        {
+            column.rows[c]->setSelected (true, false);
+            browser._selectCategory (c, false);
+        }
+        auto& grid = *browser.objectList;
+        if (r < grid.rows.size())
+        {
+            if (grid.firstSelectedRow() != r)
+                grid.rows[r]->setSelected (true, false);
+            browser.selectedCategory = c;
+            browser.selectedObject = r;
+        }
+    }
+
+    browser.setVisible (true);
+}
+
+void PresetBrowserContents::rowChosen (MainController& controller, const std::vector<ListPanel::Category>& lists,
+                                       int category, int row)
+{
+    const int id = presetIdAt (lists, category, row);
+    if (id < 0)
+        return; // a row outside the lists names no preset
+    if (auto* bus = controller.getEventHandler())
+        bus->triggerEvent<PresetEvent> ((int) selectPreset, id, juce::String());
+}
+
+void PresetBrowserContents::favouriteToggled (MainController& controller, const std::vector<ListPanel::Category>& lists,
+                                              int category, int row)
+{
+    const Presets catalogue (true);
+    const int id = presetIdAt (lists, category, row);
+    if (id < 0 || id >= (int) catalogue.presets.size())
+        return;
+    const auto& preset = catalogue.presets[(size_t) id];
+    if (preset.category == nullptr)
+        return;
+
+    controller.plugin.settings.toggleFavouritePreset (preset.category->name.toStdString(), preset.name.toStdString());
+}

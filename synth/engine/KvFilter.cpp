@@ -100,6 +100,9 @@ void KvFilter::setResonance (double q)
 
 void KvFilter::computeFreqMod()
 {
+    // A held note follows the cutoff knob even with no modulation: while the ramp moves,
+    // each tick recomputes the coefficients from its value.
+    const auto knobMoving = cutoff.isSmoothing();
     const auto c = cutoff.getNextValue();
     const auto m = cutoffModulation;
     if (m != 0.0)
@@ -113,11 +116,14 @@ void KvFilter::computeFreqMod()
     else
     {
         modulatedCutoff.setTargetValue (c);
+        if (knobMoving)
+            computeCoefficients (c);
     }
 }
 
 void KvFilter::snapToCutoff()
 {
+    cutoff.setCurrentAndTargetValue (cutoff.getTargetValue());
     modulatedCutoff.setCurrentAndTargetValue (cutoff.getTargetValue());
     computeCoefficients (modulatedCutoff.getCurrentValue());
 }

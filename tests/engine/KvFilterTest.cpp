@@ -78,6 +78,20 @@ TEST (KvFilter, SetCutOffTakesCoefficientsFromTheRampStart)
     EXPECT_FLOAT_EQ (filter.parameters().g, expectedG (4000.0, rate));
 }
 
+TEST (KvFilter, AHeldNoteFollowsTheCutoffKnobWithoutModulation)
+{
+    KvFilter filter;
+    filter.prepare ({ rate, 512, 2 }); // ramps of 15 ticks
+    filter.setCutOff (4000.0);
+    for (int tick = 0; tick < 15; ++tick)
+        filter.computeFreqMod();
+    EXPECT_FLOAT_EQ (filter.parameters().g, expectedG (4000.0, rate));
+
+    // Once the ramp has landed, the coefficients stay where it put them.
+    filter.computeFreqMod();
+    EXPECT_FLOAT_EQ (filter.parameters().g, expectedG (4000.0, rate));
+}
+
 TEST (KvFilter, ModulationScalesByDecadesWithinLimits)
 {
     struct Case { double modulation, expectedHz; };

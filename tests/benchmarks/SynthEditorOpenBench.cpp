@@ -36,22 +36,32 @@ static void BM_EditorOpenAndFirstPaint (benchmark::State& state)
 BENCHMARK (BM_EditorOpenAndFirstPaint)->Unit (benchmark::kMillisecond)->Iterations (10);
 
 // One second of the message loop with the editor open and idle: the displays' timers poll
-// the synthesizer. Reported as the share of one core the message thread used.
+// the synthesizer. The test loop itself wakes every millisecond (a host's loop sleeps until
+// an event), so the same second without the editor is measured first and taken away: what
+// remains is the editor's share of one core.
+static double messageThreadShareOverOneSecond()
+{
+    const auto cpuBefore = threadCpuSeconds();
+    const auto wallBefore = juce::Time::getMillisecondCounterHiRes();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (1000);
+    const auto wall = (juce::Time::getMillisecondCounterHiRes() - wallBefore) / 1000.0;
+    return (threadCpuSeconds() - cpuBefore) / wall;
+}
+
 static void BM_EditorIdleMessageThread (benchmark::State& state)
 {
     TavikSynthAudioProcessor synth;
     synth.prepareToPlay (48000.0, 512);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
+    const auto loopAlone = messageThreadShareOverOneSecond();
+
     std::unique_ptr<juce::AudioProcessorEditor> editor (synth.createEditor());
     juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
-    double share = 0.0;
+    double withEditor = 0.0;
     for (auto _ : state)
-    {
-        const auto cpuBefore = threadCpuSeconds();
-        const auto wallBefore = juce::Time::getMillisecondCounterHiRes();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (1000);
-        const auto wall = (juce::Time::getMillisecondCounterHiRes() - wallBefore) / 1000.0;
-        share = (threadCpuSeconds() - cpuBefore) / wall;
-    }
-    state.counters["messageThreadCorePercent"] = 100.0 * share;
+        withEditor = messageThreadShareOverOneSecond();
+    state.counters["loopAloneCorePercent"] = 100.0 * loopAlone;
+    state.counters["withEditorCorePercent"] = 100.0 * withEditor;
+    state.counters["messageThreadCorePercent"] = 100.0 * (withEditor - loopAlone);
 }
 BENCHMARK (BM_EditorIdleMessageThread)->Unit (benchmark::kMillisecond)->Iterations (3);

@@ -37,6 +37,14 @@ PresetSelector::PresetSelector (const model::Plugin& p) : plugin (p)
     captionLabel.setJustificationType (juce::Justification::centred);
     presetNameLabel.setJustificationType (juce::Justification::centredLeft);
 
+    toggleButton.setName ("Toggle button");
+    toggleButton.setToggleState (false, juce::dontSendNotification);
+    toggleButton.setClickingTogglesState (false);
+    toggleButton.onClick = [this]
+    {
+        if (onToggle)
+            onToggle();
+    };
     presetNameLabel.onEditorHide = [this] { renameEditorClosed(); };
     previousButton.onClick = [this] { previous(); };
     nextButton.onClick = [this] { next(); };
@@ -47,18 +55,20 @@ PresetSelector::PresetSelector (const model::Plugin& p) : plugin (p)
     const auto captionFont = captionLabel.getFont();
     captionLabel.setSize ((int) std::ceil (captionFont.getStringWidthFloat (captionLabel.getText())), (int) captionFont.getHeight() + 2);
     presetNameLabel.setSize (100, (int) presetNameLabel.getFont().getHeight() + 2);
+    toggleButton.setSize (25, 25);
     previousButton.setSize (20, 25);
     nextButton.setSize (20, 25);
     for (auto* button : { &saveButton, &renameButton, &deleteButton })
         button->setSize (25, 25);
 
     for (juce::Component* child : { (juce::Component*) &captionLabel, (juce::Component*) &presetNameLabel,
-                                     (juce::Component*) &previousButton, (juce::Component*) &nextButton,
+                                     (juce::Component*) &toggleButton, (juce::Component*) &previousButton, (juce::Component*) &nextButton,
                                      (juce::Component*) &saveButton, (juce::Component*) &renameButton,
                                      (juce::Component*) &deleteButton })
         addAndMakeVisible (child);
     renameButton.setVisible (isUserPreset);
     deleteButton.setVisible (isUserPreset);
+    toggleButton.setVisible (false);
     setSize (450, 27);
     resized();
 }

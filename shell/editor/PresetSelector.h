@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/editor/SvgToggleButton.h"
 #include "shell/events/GObject.h"
 #include "shell/model/Plugin.h"
 #include "ui/SvgAndTextButton.h"
@@ -36,6 +37,8 @@ public:
     const model::Plugin& plugin;
     std::function<void()> onToggle;
     juce::Label captionLabel, presetNameLabel;
+    // Hidden for good: a click would run onToggle.
+    SvgToggleButton toggleButton { "sound_preset_hover_svg", "sound_preset_svg", false };
     // Rename and delete show only for a user preset; hidden buttons keep their places.
     SvgAndTextButton previousButton { {}, "arrow_left" };
     SvgAndTextButton nextButton { {}, "arrow_right" };

@@ -21,16 +21,29 @@ ToolBar::ToolBar (const model::Plugin& p) : plugin (p), presetSelector (p)
 
     volumeSlider.onChange = [this] { send (masterVolume, volumeSlider.slider.getValue()); };
     settingsButton.onClick = [this] { send (showSettings, 0.0); };
+    soloMuteButton.onMuteToggle = [this] { send (audioBypass, soloMuteButton.isMute ? 1.0 : 0.0); };
+    soloMuteButton.onSoloToggle = [this] { send (solo, soloMuteButton.isSolo ? 1.0 : 0.0); };
+    presetSelector.onToggle = [this] { switchViewButton.toggleView(); };
+    // The other toggles lead nowhere.
+    audioToggleButton.onToggle = [] {};
+    syncToggleButton.onToggle = [] {};
+    switchViewButton.onSwitch = [] {};
+    switchViewButton.synthImage.onClick = [] {};
+    switchViewButton.synthImage2.onClick = [] {};
 
     updateFromModel (false);
 
     volumeSlider.setSize (25, 25);
     settingsButton.setSize (32, 32);
 
-    addAndMakeVisible (brand);
-    addAndMakeVisible (volumeSlider);
-    addAndMakeVisible (presetSelector);
-    addAndMakeVisible (settingsButton);
+    for (juce::Component* child : { (juce::Component*) &brand, (juce::Component*) &soloMuteButton,
+                                     (juce::Component*) &volumeSlider, (juce::Component*) &switchViewButton,
+                                     (juce::Component*) &presetSelector, (juce::Component*) &syncToggleButton,
+                                     (juce::Component*) &settingsButton })
+        addAndMakeVisible (child);
+    for (juce::Component* hidden : { (juce::Component*) &switchViewButton, (juce::Component*) &syncToggleButton,
+                                      (juce::Component*) &soloMuteButton })
+        hidden->setVisible (false);
 }
 
 void ToolBar::send (int type, double value)
@@ -43,18 +56,31 @@ void ToolBar::updateFromModel (bool)
 {
     presetSelector.updateFromModel();
     volumeSlider.setValue (plugin.masterVolume.load());
+    soloMuteButton.showMute (plugin.mute.load());
 }
 
 void ToolBar::resized()
 {
     const int W = getWidth(), H = getHeight();
-    auto centredY = [H] (const juce::Component& c) { return (H - c.getHeight()) / 2; };
+    auto centre = [H] (juce::Component& c, int x) { c.setTopLeftPosition (x, (H - c.getHeight()) / 2); };
 
-    volumeSlider.setTopLeftPosition (audioToggleWidth + 30, centredY (volumeSlider));
-    settingsButton.setTopLeftPosition (W - settingsButton.getWidth(), centredY (settingsButton));
-    brand.setTopLeftPosition (10, centredY (brand));
+    audioToggleButton.setSize (75, audioToggleButton.getHeight());
+    centre (audioToggleButton, 0);
+    const int aw = audioToggleButton.getWidth(), vw = volumeSlider.getWidth(), pw = presetSelector.getWidth();
+    centre (volumeSlider, aw + 30);
+
+    // The hidden centre group: rewind, play and stop (unbuilt), one pixel apart, then sync.
+    const int rewindX = aw + vw + pw + 120;
+    const int stopX = rewindX + 2 * (unbuiltIconWidth + 1);
+    centre (syncToggleButton, stopX + unbuiltIconWidth + 1 + 10);
+
+    // The right group from the right edge: settings, then redo and undo (unbuilt), then the view switch.
+    centre (settingsButton, W - settingsButton.getWidth());
+    const int undoX = settingsButton.getX() - 2 * (10 + unbuiltIconWidth);
+    centre (switchViewButton, undoX - 10 - switchViewButton.getWidth());
+
+    centre (brand, 10);
 
     // Centred on the bar's bounds as the body sees them: 10 pixels right of the bar's own centre.
-    presetSelector.setTopLeftPosition (getX() + (W - presetSelector.getWidth()) / 2,
-                                       getY() + (H - presetSelector.getHeight()) / 2);
+    presetSelector.setTopLeftPosition (getX() + (W - pw) / 2, getY() + (H - presetSelector.getHeight()) / 2);
 }

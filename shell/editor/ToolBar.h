@@ -1,6 +1,9 @@
 #pragma once
 
+#include "shell/editor/OnOffToggleButtons.h"
 #include "shell/editor/PresetSelector.h"
+#include "shell/editor/SoloMuteButton.h"
+#include "shell/editor/SwitchViewButton.h"
 #include "shell/editor/VolumeSlider.h"
 #include "shell/events/GObject.h"
 #include "shell/model/Plugin.h"
@@ -10,8 +13,9 @@
 // selector and the settings button. It turns gestures into tool-bar requests on the
 // controller's bus and refreshes its widgets from the model; it never changes the model.
 //
-// The transport, sync, solo and mute, view and undo widgets of the layout are never shown
-// by anything, so they are not built; the layout keeps the places they would take.
+// The audio, sync, solo and mute and view toggles are built but never shown (the audio
+// toggle is not even a child); only the solo and mute pair is wired to the controller. The
+// transport and undo icons are not built at all: the layout keeps the places they would take.
 class ToolBar : public Panel
 {
 public:
@@ -21,13 +25,17 @@ public:
     void resized() override;
     void paint (juce::Graphics&) override {}
 
-    // The never-shown audio toggle at the bar's left end is this wide.
-    static constexpr int audioToggleWidth = 75;
+    // The unbuilt transport and undo icons are this wide.
+    static constexpr int unbuiltIconWidth = 30;
 
     const model::Plugin& plugin;
     Brand brand;
+    AudioToggleButton audioToggleButton;
+    SoloMuteButton soloMuteButton;
     VolumeSlider volumeSlider;
+    SwitchViewButton switchViewButton;
     PresetSelector presetSelector;
+    SyncToggleButton syncToggleButton;
     SvgAndTextButton settingsButton { {}, "settings" };
 
     // Queues a tool-bar request on the controller's bus (nothing without one).

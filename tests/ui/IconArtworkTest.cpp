@@ -29,6 +29,7 @@ juce::StringArray everyIcon()
     for (const auto& base : choiceIcons)
         all.addArray (statesOf (base, true));
     all.addArray (statesOf ("star", true));
+    all.addArray (statesOf ("synth", true));
     return all;
 }
 
@@ -84,6 +85,7 @@ TEST (IconArtwork, StatesOfAnIconShareTheirBounds)
     for (const auto& base : choiceIcons)
         check (base, true);
     check ("star", true);
+    check ("synth", true);
 }
 
 TEST (IconArtwork, IconsArePaintedInThePalette)
@@ -115,6 +117,9 @@ TEST (IconArtwork, StateColoursFollowTheirWidgets)
     EXPECT_EQ (coloursOf ("star_svg"), (std::set<juce::uint32> { grey }));
     EXPECT_EQ (coloursOf ("star_hover_svg"), (std::set<juce::uint32> { accent2 }));
     EXPECT_EQ (coloursOf ("star_active_svg"), (std::set<juce::uint32> { accent2 }));
+    EXPECT_EQ (coloursOf ("synth_svg"), (std::set<juce::uint32> { white }));
+    EXPECT_EQ (coloursOf ("synth_hover_svg"), (std::set<juce::uint32> { accent1 }));
+    EXPECT_EQ (coloursOf ("synth_active_svg"), (std::set<juce::uint32> { accent1, background }));
 }
 
 TEST (IconArtwork, ProductIconIsASquarePngWithARoundedTile)

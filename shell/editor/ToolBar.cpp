@@ -17,6 +17,8 @@ ToolBar::ToolBar (const model::Plugin& p) : plugin (p), presetSelector (p)
     volumeSlider.setValue (0.5);
     volumeSlider.slider.setTooltip (tr ("\xe8\xae\xbe\xe7\xbd\xae\xe6\x80\xbb\xe8\xbe\x93\xe5\x87\xba\xe7\x94\xb5\xe5\xb9\xb3"));
 
+    undoButton.setTooltip (tr ("\xe6\x92\xa4\xe9\x94\x80"));
+    redoButton.setTooltip (tr ("\xe9\x87\x8d\xe5\x81\x9a"));
     settingsButton.setTooltip (tr ("\xe8\xae\xbe\xe7\xbd\xae"));
 
     volumeSlider.onChange = [this] { send (masterVolume, volumeSlider.slider.getValue()); };
@@ -24,25 +26,39 @@ ToolBar::ToolBar (const model::Plugin& p) : plugin (p), presetSelector (p)
     soloMuteButton.onMuteToggle = [this] { send (audioBypass, soloMuteButton.isMute ? 1.0 : 0.0); };
     soloMuteButton.onSoloToggle = [this] { send (solo, soloMuteButton.isSolo ? 1.0 : 0.0); };
     presetSelector.onToggle = [this] { switchViewButton.toggleView(); };
-    // The other toggles lead nowhere.
+    // The other toggles and icons lead nowhere.
     audioToggleButton.onToggle = [] {};
     syncToggleButton.onToggle = [] {};
     switchViewButton.onSwitch = [] {};
     switchViewButton.synthImage.onClick = [] {};
     switchViewButton.synthImage2.onClick = [] {};
+    rewindButton.onClick = [] {};
+    playButton.onClick = [] {};
+    stopButton.onClick = [] {};
+    undoButton.onClick = [] {};
+    redoButton.onClick = [] {};
 
     updateFromModel (false);
 
     volumeSlider.setSize (25, 25);
+    for (juce::Component* icon : { (juce::Component*) &rewindButton, (juce::Component*) &playButton,
+                                    (juce::Component*) &stopButton, (juce::Component*) &undoButton,
+                                    (juce::Component*) &redoButton })
+        icon->setSize (30, 30);
     settingsButton.setSize (32, 32);
 
+    // Later children lie on top.
     for (juce::Component* child : { (juce::Component*) &brand, (juce::Component*) &soloMuteButton,
                                      (juce::Component*) &volumeSlider, (juce::Component*) &switchViewButton,
-                                     (juce::Component*) &presetSelector, (juce::Component*) &syncToggleButton,
-                                     (juce::Component*) &settingsButton })
+                                     (juce::Component*) &presetSelector, (juce::Component*) &rewindButton,
+                                     (juce::Component*) &playButton, (juce::Component*) &stopButton,
+                                     (juce::Component*) &syncToggleButton, (juce::Component*) &settingsButton,
+                                     (juce::Component*) &redoButton, (juce::Component*) &undoButton })
         addAndMakeVisible (child);
-    for (juce::Component* hidden : { (juce::Component*) &switchViewButton, (juce::Component*) &syncToggleButton,
-                                      (juce::Component*) &soloMuteButton })
+    for (juce::Component* hidden : { (juce::Component*) &switchViewButton, (juce::Component*) &rewindButton,
+                                      (juce::Component*) &playButton, (juce::Component*) &stopButton,
+                                      (juce::Component*) &syncToggleButton, (juce::Component*) &undoButton,
+                                      (juce::Component*) &redoButton, (juce::Component*) &soloMuteButton })
         hidden->setVisible (false);
 }
 
@@ -69,15 +85,17 @@ void ToolBar::resized()
     const int aw = audioToggleButton.getWidth(), vw = volumeSlider.getWidth(), pw = presetSelector.getWidth();
     centre (volumeSlider, aw + 30);
 
-    // The hidden centre group: rewind, play and stop (unbuilt), one pixel apart, then sync.
-    const int rewindX = aw + vw + pw + 120;
-    const int stopX = rewindX + 2 * (unbuiltIconWidth + 1);
-    centre (syncToggleButton, stopX + unbuiltIconWidth + 1 + 10);
+    // The hidden centre group: rewind, play and stop one pixel apart, then sync 10 further on.
+    centre (rewindButton, aw + vw + pw + 120);
+    centre (playButton, rewindButton.getRight() + 1);
+    centre (stopButton, playButton.getRight() + 1);
+    centre (syncToggleButton, stopButton.getRight() + 1 + 10);
 
-    // The right group from the right edge: settings, then redo and undo (unbuilt), then the view switch.
+    // The right group from the right edge, 10 pixels apart: settings, redo, undo, the view switch.
     centre (settingsButton, W - settingsButton.getWidth());
-    const int undoX = settingsButton.getX() - 2 * (10 + unbuiltIconWidth);
-    centre (switchViewButton, undoX - 10 - switchViewButton.getWidth());
+    centre (redoButton, settingsButton.getX() - 10 - redoButton.getWidth());
+    centre (undoButton, redoButton.getX() - 10 - undoButton.getWidth());
+    centre (switchViewButton, undoButton.getX() - 10 - switchViewButton.getWidth());
 
     centre (brand, 10);
 

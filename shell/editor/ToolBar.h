@@ -2,6 +2,7 @@
 
 #include "shell/editor/OnOffToggleButtons.h"
 #include "shell/editor/PresetSelector.h"
+#include "shell/editor/SmoothedSvgImage.h"
 #include "shell/editor/SoloMuteButton.h"
 #include "shell/editor/SwitchViewButton.h"
 #include "shell/editor/VolumeSlider.h"
@@ -13,9 +14,9 @@
 // selector and the settings button. It turns gestures into tool-bar requests on the
 // controller's bus and refreshes its widgets from the model; it never changes the model.
 //
-// The audio, sync, solo and mute and view toggles are built but never shown (the audio
-// toggle is not even a child); only the solo and mute pair is wired to the controller. The
-// transport and undo icons are not built at all: the layout keeps the places they would take.
+// The audio, sync, solo and mute and view toggles, the transport images and the undo and redo
+// icons are built but never shown (the audio toggle is not even a child); only the solo and
+// mute pair is wired to the controller, the others' callbacks do nothing.
 class ToolBar : public Panel
 {
 public:
@@ -25,9 +26,6 @@ public:
     void resized() override;
     void paint (juce::Graphics&) override {}
 
-    // The unbuilt transport and undo icons are this wide.
-    static constexpr int unbuiltIconWidth = 30;
-
     const model::Plugin& plugin;
     Brand brand;
     AudioToggleButton audioToggleButton;
@@ -36,6 +34,11 @@ public:
     SwitchViewButton switchViewButton;
     PresetSelector presetSelector;
     SyncToggleButton syncToggleButton;
+    SmoothedSvgImage rewindButton { "rewind", 0.4 };
+    SmoothedSvgImage playButton { "play", 0.4 };
+    SmoothedSvgImage stopButton { "stop", 0.4 };
+    SvgAndTextButton undoButton { {}, "undo" };
+    SvgAndTextButton redoButton { {}, "redo" };
     SvgAndTextButton settingsButton { {}, "settings" };
 
     // Queues a tool-bar request on the controller's bus (nothing without one).

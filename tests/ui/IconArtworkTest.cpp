@@ -9,8 +9,9 @@
 
 namespace
 {
-const juce::StringArray plainIcons { "settings", "arrow_left", "arrow_right", "arrow_down", "save", "edit", "delete", "sound_preset" };
+const juce::StringArray plainIcons { "settings", "arrow_left", "arrow_right", "arrow_down", "save", "edit", "delete", "sound_preset", "undo", "redo" };
 const juce::StringArray choiceIcons { "lp", "bp", "hp", "sine", "tri", "rect", "saw", "hzrate", "beatrate" };
+const juce::StringArray transportIcons { "rewind", "play", "stop" };
 const juce::StringArray singleImages { "note_svg", "note_off_svg", "sinus_svg", "sinus_off_svg", "TAVIK_Icon_svg" };
 
 juce::StringArray statesOf (const juce::String& base, bool withActive)
@@ -30,6 +31,8 @@ juce::StringArray everyIcon()
         all.addArray (statesOf (base, true));
     all.addArray (statesOf ("star", true));
     all.addArray (statesOf ("synth", true));
+    for (const auto& base : transportIcons)
+        all.addArray (statesOf (base, true));
     return all;
 }
 
@@ -86,6 +89,8 @@ TEST (IconArtwork, StatesOfAnIconShareTheirBounds)
         check (base, true);
     check ("star", true);
     check ("synth", true);
+    for (const auto& base : transportIcons)
+        check (base, true);
 }
 
 TEST (IconArtwork, IconsArePaintedInThePalette)
@@ -120,6 +125,12 @@ TEST (IconArtwork, StateColoursFollowTheirWidgets)
     EXPECT_EQ (coloursOf ("synth_svg"), (std::set<juce::uint32> { white }));
     EXPECT_EQ (coloursOf ("synth_hover_svg"), (std::set<juce::uint32> { accent1 }));
     EXPECT_EQ (coloursOf ("synth_active_svg"), (std::set<juce::uint32> { accent1, background }));
+    for (const auto& base : transportIcons)
+    {
+        EXPECT_EQ (coloursOf (base + "_svg"), (std::set<juce::uint32> { white })) << base;
+        EXPECT_EQ (coloursOf (base + "_hover_svg"), (std::set<juce::uint32> { accent1 })) << base;
+        EXPECT_EQ (coloursOf (base + "_active_svg"), (std::set<juce::uint32> { accent1 })) << base;
+    }
 }
 
 TEST (IconArtwork, ProductIconIsASquarePngWithARoundedTile)

@@ -22,10 +22,12 @@ const juce::Colour violet (0xffbc87ff);
 juce::Array<SheetRow> sheetRows()
 {
     juce::Array<SheetRow> rows;
-    for (auto base : { "settings", "arrow_left", "arrow_right", "arrow_down", "save", "edit", "delete", "sound_preset" })
+    for (auto base : { "settings", "arrow_left", "arrow_right", "arrow_down", "save", "edit", "delete", "sound_preset", "undo", "redo" })
         rows.add ({ base, { "_svg", "_hover_svg" }, {} });
     rows.add ({ "star", { "_svg", "_hover_svg", "_active_svg" }, {} });
     rows.add ({ "synth", { "_svg", "_hover_svg", "_active_svg" }, {} });
+    for (auto base : { "rewind", "play", "stop" })
+        rows.add ({ base, { "_svg", "_hover_svg", "_active_svg" }, {} });
     for (auto base : { "lp", "bp", "hp", "sine", "tri", "rect", "saw", "hzrate", "beatrate" })
         for (auto accent : { juce::Colour(), juce::Colour (0xfffabb42), juce::Colour (0xff54d9ff) })
             rows.add ({ base, { "_svg", "_hover_svg", "_active_svg" }, accent });

@@ -453,3 +453,48 @@ TEST (ToolBar, SoloAndMuteClicksSendRequestsAndRefreshShowsTheModelsMute)
     EXPECT_FALSE (bar.presetSelector.toggleButton.getToggleState());
     EXPECT_TRUE (requests.sent.empty());
 }
+
+TEST (ToolBar, TransportAndUndoIconsAreBuiltInPlaceHiddenAndSendNothing)
+{
+    OpenWindow w;
+    TransportRequests requests (w.controller());
+    auto& bar = *w.body().getToolBar();
+
+    // Children back to front.
+    const juce::Array<juce::Component*> order { &bar.brand, &bar.soloMuteButton, &bar.volumeSlider, &bar.switchViewButton,
+                                                &bar.presetSelector, &bar.rewindButton, &bar.playButton, &bar.stopButton,
+                                                &bar.syncToggleButton, &bar.settingsButton, &bar.redoButton, &bar.undoButton };
+    EXPECT_EQ (bar.getChildren(), order);
+
+    // A 1040 x 39 bar: rewind after the knob, the selector and 120 pixels (75 + 25 + 450 + 120),
+    // play and stop one pixel apart; redo and undo 10 pixels left of settings and of each other.
+    struct Case { const char* name; juce::Component* widget; juce::Rectangle<int> bounds; std::function<void()>* onClick; };
+    const Case cases[] = { { "rewind", &bar.rewindButton, { 670, 4, 30, 30 }, &bar.rewindButton.onClick },
+                           { "play", &bar.playButton, { 701, 4, 30, 30 }, &bar.playButton.onClick },
+                           { "stop", &bar.stopButton, { 732, 4, 30, 30 }, &bar.stopButton.onClick },
+                           { "redo", &bar.redoButton, { 968, 4, 30, 30 }, &bar.redoButton.onClick },
+                           { "undo", &bar.undoButton, { 928, 4, 30, 30 }, &bar.undoButton.onClick } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        EXPECT_EQ (c.widget->getBounds(), c.bounds);
+        EXPECT_FALSE (c.widget->isVisible());
+        EXPECT_TRUE (*c.onClick != nullptr) << "set, to a function that does nothing";
+        click (*c.widget, 15);
+        pump();
+        EXPECT_TRUE (requests.sent.empty());
+    }
+    // The images found their artwork; the icon buttons say what they would do.
+    for (auto* image : { &bar.rewindButton, &bar.playButton, &bar.stopButton })
+        for (auto* state : { &image->normalImage, &image->hoverImage, &image->activeImage })
+            EXPECT_NE (state->getDrawable(), nullptr);
+    EXPECT_EQ (bar.undoButton.getTooltip(), juce::translate (juce::CharPointer_UTF8 ("\xe6\x92\xa4\xe9\x94\x80")));
+    EXPECT_EQ (bar.redoButton.getTooltip(), juce::translate (juce::CharPointer_UTF8 ("\xe9\x87\x8d\xe5\x81\x9a")));
+
+    // A narrow bar keeps the right group on the right edge, over the selector if need be.
+    bar.setSize (500, 39);
+    EXPECT_EQ (bar.settingsButton.getX(), 468);
+    EXPECT_EQ (bar.redoButton.getX(), 428);
+    EXPECT_EQ (bar.undoButton.getX(), 388);
+    EXPECT_EQ (bar.rewindButton.getX(), 670);
+}

@@ -9,6 +9,7 @@
 #include "synth/editor/sections/DriveComp.h"
 #include "synth/editor/sections/FilterComp.h"
 #include "synth/editor/sections/GlideComp.h"
+#include "synth/editor/sections/MasterComp.h"
 #include "synth/editor/sections/HeaderComp.h"
 #include "synth/editor/sections/KvGroupComp.h"
 #include "synth/editor/sections/LFOComp.h"
@@ -117,6 +118,7 @@ public:
     LFOComp lfo1Comp, lfo2Comp;
     ModMatrixComp modMatrixComp;
     GlideComp glideComp;
+    MasterComp masterComp; // built, never shown: the tool bar's volume and the glide section do its jobs
     HeaderComp headerComp;
     juce::SharedResourcePointer<juce::TooltipWindow> tooltipWindow;
 

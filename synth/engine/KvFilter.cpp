@@ -110,14 +110,14 @@ void KvFilter::computeFreqMod()
         // 10^m as e^(m ln 10): the same to rounding, at a fraction of pow's cost.
         const auto f = juce::jlimit (40.0, 20000.0, c * std::exp (m * 2.302585092994045684));
         modulatedCutoff.setTargetValue (f);
-        computeCoefficients (modulatedCutoff.getNextValue());
+        deferCoefficients (modulatedCutoff.getNextValue());
         cutoffModulation = 0.0;
     }
     else
     {
         modulatedCutoff.setTargetValue (c);
         if (knobMoving)
-            computeCoefficients (c);
+            deferCoefficients (c);
     }
 }
 
@@ -130,6 +130,7 @@ void KvFilter::snapToCutoff()
 
 void KvFilter::computeCoefficients (double hz)
 {
+    coefficientsPending = false;
     auto& p = *filter.state;
     const auto g = std::tan (juce::MathConstants<float>::pi * (float) hz / (float) sampleRate);
     const auto r2 = 1.0f / (float) _resonance;
@@ -153,7 +154,7 @@ void KvFilter::process (juce::dsp::AudioBlock<float> block) noexcept
 {
     // Filters exist only for the prepared channels.
     const auto channels = std::min (block.getNumChannels(), filter.channels.size());
-    const auto& p = *filter.state;
+    const auto& p = parameters();
     if (channels == 2)
     {
         auto* x0 = block.getChannelPointer (0);

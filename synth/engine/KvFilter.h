@@ -83,5 +83,27 @@ public:
 
     void reset() noexcept { filter.reset(); }
 
-    StateVariableParameters& parameters() noexcept { return *filter.state; }
+    // The coefficients in use, brought up to the last tick's cutoff first.
+    StateVariableParameters& parameters() noexcept
+    {
+        updateCoefficients();
+        return *filter.state;
+    }
+
+private:
+    // Ticks only note the cutoff; the coefficients are read once per block, so the tangent is
+    // taken then, from the last cutoff noted.
+    void deferCoefficients (double hz) noexcept
+    {
+        pendingCutoff = hz;
+        coefficientsPending = true;
+    }
+    void updateCoefficients() noexcept
+    {
+        if (coefficientsPending)
+            computeCoefficients (pendingCutoff);
+    }
+
+    double pendingCutoff = 0.0;
+    bool coefficientsPending = false;
 };

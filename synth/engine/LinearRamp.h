@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstring>
 
 // A linear ramp that steps exactly as juce::SmoothedValue<double, Linear> does, and whose state
 // can also be read and put back: a block reader runs it in a vector lane, then hands it back.
@@ -82,6 +83,9 @@ public:
     double getStep() const noexcept { return step; }
     int getCountdown() const noexcept { return countdown; }
 
+    // Whether both ramps hold the very same bits, so that the same calls take them to the same state.
+    bool sameStateAs (const LinearRamp& other) const noexcept { return std::memcmp (this, &other, sizeof (LinearRamp)) == 0; }
+
     // Puts back the state that getNextValue() steps computed elsewhere reached.
     void setRunState (double newCurrent, int newCountdown) noexcept
     {
@@ -93,3 +97,5 @@ private:
     double current = 0.0, target = 0.0, step = 0.0;
     int countdown = 0, stepsToTarget = 0;
 };
+
+static_assert (sizeof (LinearRamp) == 3 * sizeof (double) + 2 * sizeof (int), "compared byte for byte: no padding");

@@ -274,19 +274,29 @@ private:
 
     // The ramp all lanes ride, stepped once for them with the arithmetic of each lane's step in
     // findFrames(), which is GetOutput()'s.
+    // The frames change far less often than the weight: their tables are looked up only when
+    // the first frame moves.
     struct OneRamp
     {
         double value, step, target;
         int countdown, numFrames, table;
         const WaveTableSet* set;
+        int frameA = -1;
+        const float* a = nullptr;
+        const float* b = nullptr;
 
         Frames next() noexcept
         {
             countdown -= countdown > 0 ? 1 : 0;
             value = countdown > 0 ? value + step : target;
             const auto f = WaveTableOsc::framesAt (value, numFrames);
-            return { set->frames[(size_t) f.a][(size_t) table].samples.data(),
-                     set->frames[(size_t) f.b][(size_t) table].samples.data(), _mm_set1_ps (f.weight) };
+            if (f.a != frameA)
+            {
+                frameA = f.a;
+                a = set->frames[(size_t) f.a][(size_t) table].samples.data();
+                b = set->frames[(size_t) f.b][(size_t) table].samples.data();
+            }
+            return { a, b, _mm_set1_ps (f.weight) };
         }
     };
 

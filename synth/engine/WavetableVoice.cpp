@@ -725,11 +725,30 @@ void WavetableVoice::renderBlockEnd (juce::AudioBuffer<float>& outputBuffer, int
             outputBuffer.addFrom (ch, outputStart, noise.getChannelPointer ((size_t) ch), numSamples);
 }
 
-void WavetableVoice::setCopyIncrement (KvOsc& copy, const KvOsc& main, double increment)
+void WavetableVoice::setCopyIncrement (KvOsc& copy, double increment)
 {
     copy.baseIncrement = copy.phaseIncrement = juce::jlimit (0.0, 0.5, increment);
     copy.selectTable();
-    copy.position.setTargetValue (main.position.getCurrentValue());
+}
+
+// The copies follow their oscillator's table position. Copies that ride one ramp reach the same
+// state by the same retarget, so the first one's result is copied to them.
+void WavetableVoice::followPosition (std::vector<KvOsc>& copies, int n, const KvOsc& main)
+{
+    if (n <= 0)
+        return;
+    const auto position = main.position.getCurrentValue();
+    auto& first = copies[0].position;
+    const auto before = first;
+    first.setTargetValue (position);
+    for (int k = 1; k < n; ++k)
+    {
+        auto& ramp = copies[(size_t) k].position;
+        if (ramp.sameStateAs (before))
+            ramp = first;
+        else
+            ramp.setTargetValue (position);
+    }
 }
 
 // The base is the increment the oscillator plays: its modulated increment after a tick, and
@@ -741,9 +760,11 @@ void WavetableVoice::classicUnisonDetune (double amount)
         unisonLfoValues[(size_t) k] = unisonLfos[(size_t) k].processSample (0.0);
     for (int k = 0; k < n; ++k)
     {
-        setCopyIncrement (unisonOsc1[(size_t) k], osc1, osc1.phaseIncrement + unisonLfoValues[(size_t) k] * 2e-5 * amount);
-        setCopyIncrement (unisonOsc2[(size_t) k], osc2, osc2.phaseIncrement + unisonLfoValues[(size_t) (n - 1 - k)] * 2e-5 * amount);
+        setCopyIncrement (unisonOsc1[(size_t) k], osc1.phaseIncrement + unisonLfoValues[(size_t) k] * 2e-5 * amount);
+        setCopyIncrement (unisonOsc2[(size_t) k], osc2.phaseIncrement + unisonLfoValues[(size_t) (n - 1 - k)] * 2e-5 * amount);
     }
+    followPosition (unisonOsc1, n, osc1);
+    followPosition (unisonOsc2, n, osc2);
 }
 
 void WavetableVoice::randomUnisonDetune (double amount)
@@ -751,7 +772,9 @@ void WavetableVoice::randomUnisonDetune (double amount)
     const auto n = (int) std::min (unisonOsc1.size(), unisonOsc2.size());
     for (int k = 0; k < n; ++k)
     {
-        setCopyIncrement (unisonOsc1[(size_t) k], osc1, osc1.phaseIncrement + (nextUnit (unisonRandom) - 0.5) * 5e-4 * amount);
-        setCopyIncrement (unisonOsc2[(size_t) k], osc2, osc2.phaseIncrement + (nextUnit (unisonRandom) - 0.5) * 5e-4 * amount);
+        setCopyIncrement (unisonOsc1[(size_t) k], osc1.phaseIncrement + (nextUnit (unisonRandom) - 0.5) * 5e-4 * amount);
+        setCopyIncrement (unisonOsc2[(size_t) k], osc2.phaseIncrement + (nextUnit (unisonRandom) - 0.5) * 5e-4 * amount);
     }
+    followPosition (unisonOsc1, n, osc1);
+    followPosition (unisonOsc2, n, osc2);
 }

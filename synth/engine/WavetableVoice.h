@@ -158,7 +158,8 @@ private:
     void drawUnisonLfoRates (juce::Random& random);
     void classicUnisonDetune (double amount);
     void randomUnisonDetune (double amount);
-    void setCopyIncrement (KvOsc& copy, const KvOsc& main, double increment);
+    static void setCopyIncrement (KvOsc& copy, double increment);
+    static void followPosition (std::vector<KvOsc>& copies, int n, const KvOsc& main);
     static void applyUnisonSpread (std::vector<KvOsc>& copies, double pan);
     double effectiveControlPeriod() const noexcept { return controlPeriod > 0.0 ? controlPeriod : 16.0; }
 

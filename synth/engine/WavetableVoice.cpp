@@ -30,6 +30,12 @@ void snapOscillator (KvOsc& osc) noexcept
     snap (osc.position);
     snap (osc.fade);
 }
+
+// Faded to silence: only a retarget, off the audio thread, can make it sound again.
+bool isFadedOut (const KvOsc& osc) noexcept
+{
+    return ! osc.fade.isSmoothing() && osc.fade.getTargetValue() == 0.0;
+}
 } // namespace
 
 WavetableVoice::WavetableVoice (VoiceBuffers& buffers, MidiCCManager* manager)
@@ -424,15 +430,35 @@ void WavetableVoice::renderPiece (juce::AudioBuffer<float>& outputBuffer, int ou
     // increments change.
     int runStart = 0;
     int rendered = numSamples;
+    const auto glideTo = [&] (double hz)
+    {
+        const auto x = (hz + pitchBendHz) * perSample;
+        osc1.baseIncrement = x * tune1;
+        osc2.baseIncrement = x * tune2;
+        subOsc.baseIncrement = x * tune3;
+    };
+    // A source silent at the piece start stays silent to its end: its buffer is cleared once
+    // here rather than run by run.
+    subClearedForPiece = isFadedOut (subOsc);
+    if (subClearedForPiece)
+        voiceBuffers.subBuffer.clear (0, numSamples);
+    noiseClearedForPiece = noiseFadedOut();
+    if (noiseClearedForPiece)
+        voiceBuffers.noiseBuffer.clear (0, numSamples);
+
+    // A landed glide gives its target at every step: the increments are set once.
+    const bool glideMoves = glideEnabled && glideFrequency.isSmoothing();
+    if (glideEnabled && ! glideMoves)
+        glideTo (glideFrequency.getTargetValue());
+    // The output gains follow the envelope sample by sample, with their ramps in registers; the
+    // modulation gain's target moves at ticks.
+    auto modulation = modulationGain;
+    auto output = outputGain;
+    auto gain = currentGain;
     for (int i = 0; i < numSamples; ++i)
     {
-        if (glideEnabled)
-        {
-            const auto x = (glideFrequency.getNextValue() + pitchBendHz) * perSample;
-            osc1.baseIncrement = x * tune1;
-            osc2.baseIncrement = x * tune2;
-            subOsc.baseIncrement = x * tune3;
-        }
+        if (glideMoves)
+            glideTo (glideFrequency.getNextValue());
 
         const auto e = ampEnvelope.getNextSample();
         if (ampEnvelopeLinked)
@@ -450,7 +476,6 @@ void WavetableVoice::renderPiece (juce::AudioBuffer<float>& outputBuffer, int ou
 
         if (tick || detuneOnly)
         {
-            envelopesToGains (gains, runStart, i);
             renderOscillators (runStart, i, unisonRuns, unisonGain);
             runStart = i;
         }
@@ -469,12 +494,12 @@ void WavetableVoice::renderPiece (juce::AudioBuffer<float>& outputBuffer, int ou
 
             if (amplitudeModulation != 0.0)
             {
-                modulationGain.setTargetValue ((float) (amplitudeModulation * e));
+                modulation.setTargetValue ((float) (amplitudeModulation * e));
                 amplitudeModulation = 0.0;
             }
             else
             {
-                modulationGain.setTargetValue (0.0f);
+                modulation.setTargetValue (0.0f);
             }
 
             osc1.applyModulation();
@@ -488,7 +513,9 @@ void WavetableVoice::renderPiece (juce::AudioBuffer<float>& outputBuffer, int ou
         if ((tick && unisonRuns) || detuneOnly)
             unisonProcess (amount);
 
-        gains[i] = e; // made a gain before the run renders
+        output.setTargetValue (e + modulation.getNextValue());
+        gain = std::max (0.0f, output.getNextValue());
+        gains[i] = gain;
 
         if (e < 0.0001f && isReleased)
         {
@@ -497,7 +524,9 @@ void WavetableVoice::renderPiece (juce::AudioBuffer<float>& outputBuffer, int ou
             break;
         }
     }
-    envelopesToGains (gains, runStart, rendered);
+    modulationGain = modulation;
+    outputGain = output;
+    currentGain = gain;
     renderOscillators (runStart, rendered, unisonRuns, unisonGain);
     unisonSum1.release();
     unisonSum2.release();
@@ -508,24 +537,6 @@ void WavetableVoice::renderPiece (juce::AudioBuffer<float>& outputBuffer, int ou
             b->clear (rendered, numSamples - rendered);
 
     renderBlockEnd (outputBuffer, outputStart, numSamples);
-}
-
-// The modulation gain only moves its target at ticks, so a run's gains can follow its envelope
-// values in one pass, with both ramps in registers rather than in the voice.
-void WavetableVoice::envelopesToGains (float* gains, int from, int to) noexcept
-{
-    auto modulation = modulationGain;
-    auto output = outputGain;
-    auto gain = currentGain;
-    for (int j = from; j < to; ++j)
-    {
-        output.setTargetValue (gains[j] + modulation.getNextValue());
-        gain = std::max (0.0f, output.getNextValue());
-        gains[j] = gain;
-    }
-    modulationGain = modulation;
-    outputGain = output;
-    currentGain = gain;
 }
 
 void WavetableVoice::renderOscillators (int from, int to, bool unisonRuns, float unisonGain)
@@ -544,7 +555,7 @@ void WavetableVoice::renderOscillators (int from, int to, bool unisonRuns, float
     // An oscillator faded to silence, or one replaced by its unison sum at the block end, only
     // moves its phase and ramps; its tables are not read.
     const bool unisonReplaces = unisonActive && unisonWasActive;
-    const auto silent = [] (const KvOsc& osc) { return ! osc.fade.isSmoothing() && osc.fade.getTargetValue() == 0.0; };
+    const auto silent = isFadedOut;
     const bool osc1Unheard = unisonReplaces || silent (osc1);
     const bool osc2Unheard = unisonReplaces || silent (osc2);
     const bool subUnheard = silent (subOsc);
@@ -607,8 +618,11 @@ void WavetableVoice::renderOscillators (int from, int to, bool unisonRuns, float
         auto* right = voiceBuffers.subBuffer.getWritePointer (1);
         if (subUnheard)
         {
-            juce::FloatVectorOperations::clear (left + from, n);
-            juce::FloatVectorOperations::clear (right + from, n);
+            if (! subClearedForPiece)
+            {
+                juce::FloatVectorOperations::clear (left + from, n);
+                juce::FloatVectorOperations::clear (right + from, n);
+            }
             subOsc._oscLevel.skip (n);
         }
         else
@@ -636,11 +650,14 @@ void WavetableVoice::renderOscillators (int from, int to, bool unisonRuns, float
     {
         auto* left = voiceBuffers.noiseBuffer.getWritePointer (0);
         auto* right = voiceBuffers.noiseBuffer.getWritePointer (1);
-        if (! noiseFade.isSmoothing() && noiseFade.getCurrentValue() == 0.0f)
+        if (noiseFadedOut())
         {
             // Switched off and faded: nothing to draw.
-            juce::FloatVectorOperations::clear (left + from, n);
-            juce::FloatVectorOperations::clear (right + from, n);
+            if (! noiseClearedForPiece)
+            {
+                juce::FloatVectorOperations::clear (left + from, n);
+                juce::FloatVectorOperations::clear (right + from, n);
+            }
         }
         else
         {

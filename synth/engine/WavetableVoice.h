@@ -148,8 +148,6 @@ public:
 private:
     void renderSilent();
     void renderPiece (juce::AudioBuffer<float>& outputBuffer, int outputStart, int numSamples);
-    // gains[from..to) holds the amplitude envelope's values; they become the output gains.
-    void envelopesToGains (float* gains, int from, int to) noexcept;
     void renderOscillators (int from, int to, bool unisonRuns, float unisonGain);
     void renderBlockEnd (juce::AudioBuffer<float>& outputBuffer, int outputStart, int numSamples);
     void freeVoice();
@@ -167,6 +165,10 @@ private:
     juce::SpinLock unisonHandOver;
     // Seeded once: the random detune draws from it at every tick.
     juce::Random unisonRandom;
+    bool noiseFadedOut() const noexcept { return ! noiseFade.isSmoothing() && noiseFade.getCurrentValue() == 0.0f; }
+    // The sub and noise buffers were cleared for the whole render piece.
+    bool subClearedForPiece = false;
+    bool noiseClearedForPiece = false;
     // Counts samples for the unison detune while the modulation matrix is off.
     int detuneCounter = 0;
     int chosenDetune = 0; // detune routine held by unisonProcess: 1 classic, 2 random

@@ -1,5 +1,6 @@
 #include "synth/engine/WavetableVoice.h"
 
+#include "synth/engine/Lanes4.h"
 #include "synth/engine/WaveRun.h"
 #include "synth/engine/WaveUtils.h"
 
@@ -686,7 +687,20 @@ void WavetableVoice::renderOscillators (int from, int to, bool unisonRuns, float
     auto* u1R = voiceBuffers.unisonOsc1Buffer.getWritePointer (1);
     auto* u2L = voiceBuffers.unisonOsc2Buffer.getWritePointer (0);
     auto* u2R = voiceBuffers.unisonOsc2Buffer.getWritePointer (1);
-    for (int j = from; j < to; ++j)
+    // Four samples at a time with the one-by-one arithmetic in each lane, then the rest.
+    const auto velocity4 = Lanes4::broadcast (v), unisonGain4 = Lanes4::broadcast (unisonGain);
+    int j = from;
+    for (; j + 4 <= to; j += 4)
+    {
+        const auto y = velocity4 * Lanes4::load (gains + j) * unisonGain4;
+        const auto y1 = Lanes4::load (fadeLevel1 + j) * y;
+        const auto y2 = Lanes4::load (fadeLevel2 + j) * y;
+        (Lanes4::load (s1L + j) * y1).store (u1L + j);
+        (Lanes4::load (s1R + j) * y1).store (u1R + j);
+        (Lanes4::load (s2L + j) * y2).store (u2L + j);
+        (Lanes4::load (s2R + j) * y2).store (u2R + j);
+    }
+    for (; j < to; ++j)
     {
         const auto y = v * gains[j] * unisonGain;
         const auto y1 = fadeLevel1[j] * y;

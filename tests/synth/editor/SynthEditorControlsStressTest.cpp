@@ -3,6 +3,7 @@
 #include "SynthEditorFixture.h"
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 using namespace synthtest;
@@ -83,6 +84,9 @@ TEST (SynthEditorControlsStress, EveryControlWhileBlocksRenderAndAStateLoads)
             if (! allFinite (buffer))
                 finite = false;
             ++blocks;
+            // A host leaves time between blocks; without it the render holds the lock
+            // almost always and the message thread's operations queue behind it.
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
         }
     });
     std::thread loader ([&] {

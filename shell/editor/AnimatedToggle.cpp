@@ -1,5 +1,7 @@
 #include "shell/editor/AnimatedToggle.h"
 
+#include "ui/TsLookAndFeel.h"
+
 AnimatedToggle::~AnimatedToggle()
 {
     stopTimer();
@@ -55,4 +57,9 @@ void AnimatedToggle::configureLabel (juce::Label& label, const juce::String& tex
     // The shell's look and feel draws every label at its own size unless the label names one.
     label.getProperties().set ("font-size", 10.0);
     label.setInterceptsMouseClicks (false, false);
+}
+
+juce::Colour AnimatedToggle::darkFace()
+{
+    return TsLookAndFeel::color_background_darker3.darker (0.4f);
 }

@@ -26,6 +26,9 @@ public:
     void mouseExit (const juce::MouseEvent&) override;
     void timerCallback() override;
 
+    // The switches' dark face: the darkest background, darkened once more.
+    static juce::Colour darkFace();
+
     // The widget's labels let every click through to the widget itself.
     static void configureLabel (juce::Label&, const juce::String& text, bool bold = false);
 

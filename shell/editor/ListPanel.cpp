@@ -1,15 +1,11 @@
 #include "shell/editor/ListPanel.h"
 
+#include "ui/Translated.h"
 #include <algorithm>
 #include <cmath>
 
 namespace
 {
-juce::String tr (const char* utf8)
-{
-    return juce::translate (juce::String (juce::CharPointer_UTF8 (utf8)));
-}
-
 constexpr int margin = 10;
 } // namespace
 
@@ -78,7 +74,7 @@ ListPanel::ListPanel()
     : categoryList (std::make_unique<CategoryListPanel>()),
       objectList (std::make_unique<ObjectListPanel>())
 {
-    okButton.setButtonText (tr ("\xe7\xa1\xae\xe5\xae\x9a").toUpperCase());
+    okButton.setButtonText (translated ("\xe7\xa1\xae\xe5\xae\x9a").toUpperCase());
 
     categoryList->onCategorySelected = [this] (int i) { _selectCategory (i, true); };
 

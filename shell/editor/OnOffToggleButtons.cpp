@@ -1,40 +1,31 @@
 #include "shell/editor/OnOffToggleButtons.h"
 
+#include "ui/Translated.h"
 #include "ui/TsLookAndFeel.h"
 
-namespace
+OnOffToggle::OnOffToggle (const juce::String& text)
 {
-juce::String tr (const char* utf8)
-{
-    return juce::translate (juce::String (juce::CharPointer_UTF8 (utf8)));
-}
-
-// The switch's dark face.
-juce::Colour face()
-{
-    return TsLookAndFeel::color_background_darker3.darker (0.4f);
-}
-} // namespace
-
-AudioToggleButton::AudioToggleButton()
-{
-    configureLabel (label, tr ("\xe5\x90\x88\xe6\x88\x90\xe5\x99\xa8"));
+    configureLabel (label, text);
     addAndMakeVisible (label);
-    setSize (65, 19);
     setLevels ({ &level }, 0.0f);
-    aim (level, isOn); // lights up from construction on
+    aim (level, isOn);
 }
 
-AudioToggleButton::~AudioToggleButton() = default;
-
-// Any mouse button flips the switch; the owner hears of it at once, not after the glide.
-void AudioToggleButton::mouseUp (const juce::MouseEvent&)
+void OnOffToggle::mouseUp (const juce::MouseEvent&)
 {
     isOn = ! isOn;
     aim (level, isOn);
     if (onToggle)
         onToggle();
 }
+
+// Sized here, not in the base: only this class's resized() places the label.
+AudioToggleButton::AudioToggleButton() : OnOffToggle (translated ("\xe5\x90\x88\xe6\x88\x90\xe5\x99\xa8"))
+{
+    setSize (65, 19);
+}
+
+AudioToggleButton::~AudioToggleButton() = default;
 
 void AudioToggleButton::resized()
 {
@@ -46,7 +37,7 @@ void AudioToggleButton::paint (juce::Graphics& g)
 {
     const int w = getWidth(), h = getHeight();
     const float v = level.getCurrentValue();
-    g.setColour (face());
+    g.setColour (darkFace());
     g.fillRoundedRectangle (0.0f, 0.0f, (float) w, (float) h, 2.0f);
 
     const auto c = TsLookAndFeel::color_accent1.interpolatedWith (TsLookAndFeel::color_grey, 1.0f - v);
@@ -58,26 +49,14 @@ void AudioToggleButton::paint (juce::Graphics& g)
     g.fillEllipse (10.0f, y0, 5.0f, 5.0f);
 }
 
-SyncToggleButton::SyncToggleButton()
+SyncToggleButton::SyncToggleButton() : OnOffToggle (translated ("DAW\xe5\x90\x8c\xe6\xad\xa5"))
 {
-    configureLabel (label, tr ("DAW\xe5\x90\x8c\xe6\xad\xa5"));
-    setTooltip (tr ("\xe5\xb0\x86\xe5\x9b\x9e\xe6\x94\xbe\xe4\xb8\x8e"
-                    "DAW\xe4\xb8\xad\xe7\x9a\x84\xe6\x92\xad\xe6\x94\xbe/\xe5\x81\x9c\xe6\xad\xa2\xe5\x90\x8c\xe6\xad\xa5"));
-    addAndMakeVisible (label);
+    setTooltip (translated ("\xe5\xb0\x86\xe5\x9b\x9e\xe6\x94\xbe\xe4\xb8\x8e"
+                            "DAW\xe4\xb8\xad\xe7\x9a\x84\xe6\x92\xad\xe6\x94\xbe/\xe5\x81\x9c\xe6\xad\xa2\xe5\x90\x8c\xe6\xad\xa5"));
     setSize (65, 19);
-    setLevels ({ &level }, 0.0f);
-    aim (level, isOn);
 }
 
 SyncToggleButton::~SyncToggleButton() = default;
-
-void SyncToggleButton::mouseUp (const juce::MouseEvent&)
-{
-    isOn = ! isOn;
-    aim (level, isOn);
-    if (onToggle)
-        onToggle();
-}
 
 void SyncToggleButton::resized()
 {

@@ -4,36 +4,40 @@
 
 #include <functional>
 
+// A switch with one state: any mouse button flips it, and the owner hears of it at once,
+// not after the glide. Its level starts at 0 and glides to the state from construction on.
+class OnOffToggle : public AnimatedToggle
+{
+public:
+    void mouseUp (const juce::MouseEvent&) override;
+
+    std::function<void()> onToggle;
+    juce::Label label;
+    bool isOn = true;
+    juce::SmoothedValue<float> level;
+
+protected:
+    explicit OnOffToggle (const juce::String& text);
+};
+
 // A lit switch: a light with a halo at its left end, accent when on and grey when off.
-class AudioToggleButton : public AnimatedToggle
+class AudioToggleButton : public OnOffToggle
 {
 public:
     AudioToggleButton();
     ~AudioToggleButton() override;
 
-    void mouseUp (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
     void resized() override;
-
-    std::function<void()> onToggle;
-    juce::Label label;
-    bool isOn = true;
-    juce::SmoothedValue<float> level;
 };
 
 // A switch whose whole face lights up in the accent colour when on.
-class SyncToggleButton : public AnimatedToggle, public juce::SettableTooltipClient
+class SyncToggleButton : public OnOffToggle, public juce::SettableTooltipClient
 {
 public:
     SyncToggleButton();
     ~SyncToggleButton() override;
 
-    void mouseUp (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
     void resized() override;
-
-    std::function<void()> onToggle;
-    juce::Label label;
-    bool isOn = true;
-    juce::SmoothedValue<float> level;
 };

@@ -1,5 +1,6 @@
 #include "shell/editor/PresetBrowserContents.h"
 
+#include "ui/Translated.h"
 #include "shell/MainController.h"
 #include "shell/events/Events.h"
 
@@ -7,11 +8,6 @@
 
 namespace
 {
-juce::String tr (const char* utf8)
-{
-    return juce::translate (juce::String (juce::CharPointer_UTF8 (utf8)));
-}
-
 juce::String fromUtf8 (const std::string& text)
 {
     return juce::String::fromUTF8 (text.data(), (int) text.size());
@@ -49,7 +45,7 @@ juce::String PresetBrowserContents::categoryDisplayName (const juce::String& cat
     };
     for (const auto& [name, chinese] : shown)
         if (catalogueName == name)
-            return tr (chinese);
+            return translated (chinese);
     return catalogueName;
 }
 
@@ -79,7 +75,7 @@ PresetBrowserContents PresetBrowserContents::build (const Presets& catalogue, co
         objects.push_back ({ preset.idx, preset.name, {}, false });
     }
 
-    ListPanel::Category favouritesList { tr ("\xe6\x94\xb6\xe8\x97\x8f\xe5\xa4\xb9"), {} };
+    ListPanel::Category favouritesList { translated ("\xe6\x94\xb6\xe8\x97\x8f\xe5\xa4\xb9"), {} };
     for (const auto& [categoryName, presetName] : favourites)
     {
         const auto* category = findCategory (catalogue, fromUtf8 (categoryName));
@@ -96,7 +92,7 @@ PresetBrowserContents PresetBrowserContents::build (const Presets& catalogue, co
     }
     lists.push_back (std::move (favouritesList));
 
-    ListPanel::Category all { tr ("\xe5\x85\xa8\xe9\x83\xa8"), {} };
+    ListPanel::Category all { translated ("\xe5\x85\xa8\xe9\x83\xa8"), {} };
     for (const auto& list : lists)
         all.objects.insert (all.objects.end(), list.objects.begin(), list.objects.end());
     lists.insert (lists.begin(), std::move (all));
@@ -129,7 +125,7 @@ void PresetBrowserContents::show (ListPanel& browser, PresetBrowserContents cont
         browser._selectCategory (0, false);
     }
 
-    browser.title = tr ("\xe9\xa2\x84\xe7\xbd\xae");
+    browser.title = translated ("\xe9\xa2\x84\xe7\xbd\xae");
     browser.tab.titleLabel.component->setText (browser.title, juce::dontSendNotification);
     browser.resized();
     browser.repaint();

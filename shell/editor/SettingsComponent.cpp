@@ -1,15 +1,8 @@
 #include "shell/editor/SettingsComponent.h"
 
+#include "ui/Translated.h"
 #include "shell/editor/BuildRevision.h"
 #include "ui/TsLookAndFeel.h"
-
-namespace
-{
-juce::String tr (const char* utf8)
-{
-    return juce::translate (juce::String (juce::CharPointer_UTF8 (utf8)));
-}
-} // namespace
 
 SettingsComponent::SettingsComponent()
 {
@@ -55,7 +48,7 @@ void SettingsComponent::paint (juce::Graphics& g)
     const auto title = titleFont();
     g.setColour (juce::Colours::white);
     g.setFont (title);
-    g.drawText (tr ("\xe5\x85\xb3\xe4\xba\x8e" "Tavik Synth"), bx + 60, by + 25, 300, (int) title.getHeight(),
+    g.drawText (translated ("\xe5\x85\xb3\xe4\xba\x8e" "Tavik Synth"), bx + 60, by + 25, 300, (int) title.getHeight(),
                 juce::Justification::centred, true);
 
     g.setFont (juce::Font (18.0f));
@@ -63,10 +56,10 @@ void SettingsComponent::paint (juce::Graphics& g)
                              "\xe5\xbf\xab\xe7\x85\xa7\xef\xbc\x9a", "\xe5\x90\xaf\xe7\x94\xa8OpenGL\xef\xbc\x9a",
                              "\xe5\x8f\x91\xe8\xa1\x8c\xe8\xaf\xb4\xe6\x98\x8e\xef\xbc\x9a" };
     for (int row = 0; row < 5; ++row)
-        g.drawText (tr (labels[row]), bx + 60, y0 + row * rowH, 150, rowH, juce::Justification::centredLeft, true);
+        g.drawText (translated (labels[row]), bx + 60, y0 + row * rowH, 150, rowH, juce::Justification::centredLeft, true);
 
     g.setColour (juce::Colour (0x99f2f4fb));
-    const juce::String values[] = { tr ("\xe5\x90\x88\xe6\x88\x90\xe5\x99\xa8"), "1.0.4", shortRevision() };
+    const juce::String values[] = { translated ("\xe5\x90\x88\xe6\x88\x90\xe5\x99\xa8"), "1.0.4", shortRevision() };
     for (int row = 0; row < 3; ++row)
         g.drawText (values[row], bx + 210, y0 + row * rowH, 150, rowH, juce::Justification::centredRight, true);
 }

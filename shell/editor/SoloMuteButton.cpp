@@ -1,23 +1,19 @@
 #include "shell/editor/SoloMuteButton.h"
 
+#include "ui/Translated.h"
 #include "ui/TsLookAndFeel.h"
 
 namespace
 {
-juce::String tr (const char* utf8)
-{
-    return juce::translate (juce::String (juce::CharPointer_UTF8 (utf8)));
-}
-
 const juce::Colour unlit (0xff15172a), soloLit (0xfffabb42), muteLit (0xffe23838);
 const juce::Colour unlitText (0xff6e707d), litText (0xff030412);
 } // namespace
 
 SoloMuteButton::SoloMuteButton()
 {
-    configureLabel (soloLabel, tr ("\xe7\x8b\xac\xe5\xa5\x8f"), true);
-    configureLabel (muteLabel, tr ("\xe9\x9d\x99\xe9\x9f\xb3"), true);
-    setTooltip (tr ("\xe7\x8b\xac\xe5\xa5\x8f \xe9\x9d\x99\xe9\x9f\xb3"));
+    configureLabel (soloLabel, translated ("\xe7\x8b\xac\xe5\xa5\x8f"), true);
+    configureLabel (muteLabel, translated ("\xe9\x9d\x99\xe9\x9f\xb3"), true);
+    setTooltip (translated ("\xe7\x8b\xac\xe5\xa5\x8f \xe9\x9d\x99\xe9\x9f\xb3"));
     addAndMakeVisible (soloLabel);
     addAndMakeVisible (muteLabel);
     setSize (51, 19);

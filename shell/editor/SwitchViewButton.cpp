@@ -1,25 +1,13 @@
 #include "shell/editor/SwitchViewButton.h"
 
+#include "ui/Translated.h"
 #include "ui/TsLookAndFeel.h"
-
-namespace
-{
-juce::String tr (const char* utf8)
-{
-    return juce::translate (juce::String (juce::CharPointer_UTF8 (utf8)));
-}
-
-juce::Colour face()
-{
-    return TsLookAndFeel::color_background_darker3.darker (0.4f);
-}
-} // namespace
 
 SwitchViewButton::SwitchViewButton()
 {
-    configureLabel (midiLabel, tr ("MIDI"));
-    configureLabel (synthLabel, tr ("\xe5\x90\x88\xe6\x88\x90\xe5\x99\xa8"));
-    synthImage.setTooltip (tr ("\xe5\x85\xb3\xe9\x97\xad\xe5\x86\x85\xe7\xbd\xae\xe5\x90\x88\xe6\x88\x90\xe5\x99\xa8"
+    configureLabel (midiLabel, translated ("MIDI"));
+    configureLabel (synthLabel, translated ("\xe5\x90\x88\xe6\x88\x90\xe5\x99\xa8"));
+    synthImage.setTooltip (translated ("\xe5\x85\xb3\xe9\x97\xad\xe5\x86\x85\xe7\xbd\xae\xe5\x90\x88\xe6\x88\x90\xe5\x99\xa8"
                                "\xe4\xbb\xa5\xe4\xbd\xbf\xe7\x94\xa8\xe5\x85\xb6\xe4\xbb\x96\xe9\x9f\xb3\xe6\xba\x90"));
     for (juce::Component* child : { (juce::Component*) &midiLabel, (juce::Component*) &synthLabel,
                                      (juce::Component*) &noteImage, (juce::Component*) &noteOffImage,
@@ -57,9 +45,9 @@ void SwitchViewButton::mouseUp (const juce::MouseEvent& e)
 void SwitchViewButton::showPointerAt (int x)
 {
     const bool midi = isOnMidiHalf (x);
-    setTooltip (midi ? tr ("\xe5\x9c\xa8MIDI\xe7\x95\x8c\xe9\x9d\xa2\xe7\x94\x9f\xe6\x88\x90\xe5\x92\x8c\xe7\xbc\x96\xe8\xbe\x91"
+    setTooltip (midi ? translated ("\xe5\x9c\xa8MIDI\xe7\x95\x8c\xe9\x9d\xa2\xe7\x94\x9f\xe6\x88\x90\xe5\x92\x8c\xe7\xbc\x96\xe8\xbe\x91"
                            "\xe9\x9f\xb3\xe4\xb9\x90\xe5\x88\x9b\xe4\xbd\x9c")
-                     : tr ("\xe8\xb0\x83\xe6\x95\xb4\xe5\x90\x88\xe6\x88\x90\xe5\x99\xa8\xe5\x8f\x82\xe6\x95\xb0\xe5\xb9\xb6\xe5\x9c\xa8"
+                     : translated ("\xe8\xb0\x83\xe6\x95\xb4\xe5\x90\x88\xe6\x88\x90\xe5\x99\xa8\xe5\x8f\x82\xe6\x95\xb0\xe5\xb9\xb6\xe5\x9c\xa8"
                            "\xe5\x90\x88\xe6\x88\x90\xe5\x99\xa8\xe7\x95\x8c\xe9\x9d\xa2\xe5\x88\x9b\xe5\xbb\xba\xe8\x87\xaa\xe5\xb7\xb1"
                            "\xe7\x9a\x84\xe5\xa3\xb0\xe9\x83\xa8\xe6\x95\xb0\xe9\x87\x8f"));
     setMouseCursor (midi == isMidiView ? juce::MouseCursor::ParentCursor : juce::MouseCursor::PointingHandCursor);
@@ -100,7 +88,7 @@ void SwitchViewButton::paint (juce::Graphics& g)
     const int w = getWidth(), h = getHeight();
     const int half = juce::jmin (w / 2, w), r = w - half;
     const float v = level.getCurrentValue();
-    const auto dark = face();
+    const auto dark = darkFace();
     const auto accent = TsLookAndFeel::color_accent1;
 
     g.setColour (accent.interpolatedWith (dark, 1.0f - v));

@@ -1,25 +1,18 @@
 #include "shell/editor/ToolBar.h"
 
+#include "ui/Translated.h"
 #include "shell/events/Events.h"
-
-namespace
-{
-juce::String tr (const char* utf8)
-{
-    return juce::translate (juce::String (juce::CharPointer_UTF8 (utf8)));
-}
-} // namespace
 
 ToolBar::ToolBar (const model::Plugin& p) : plugin (p), presetSelector (p)
 {
-    volumeSlider.slider.setTooltip (tr ("\xe9\x9f\xb3\xe9\xa2\x91\xe9\x9f\xb3\xe9\x87\x8f"));
+    volumeSlider.slider.setTooltip (translated ("\xe9\x9f\xb3\xe9\xa2\x91\xe9\x9f\xb3\xe9\x87\x8f"));
     volumeSlider.slider.setRange (0.0, 1.0, 0.01);
     volumeSlider.setValue (0.5);
-    volumeSlider.slider.setTooltip (tr ("\xe8\xae\xbe\xe7\xbd\xae\xe6\x80\xbb\xe8\xbe\x93\xe5\x87\xba\xe7\x94\xb5\xe5\xb9\xb3"));
+    volumeSlider.slider.setTooltip (translated ("\xe8\xae\xbe\xe7\xbd\xae\xe6\x80\xbb\xe8\xbe\x93\xe5\x87\xba\xe7\x94\xb5\xe5\xb9\xb3"));
 
-    undoButton.setTooltip (tr ("\xe6\x92\xa4\xe9\x94\x80"));
-    redoButton.setTooltip (tr ("\xe9\x87\x8d\xe5\x81\x9a"));
-    settingsButton.setTooltip (tr ("\xe8\xae\xbe\xe7\xbd\xae"));
+    undoButton.setTooltip (translated ("\xe6\x92\xa4\xe9\x94\x80"));
+    redoButton.setTooltip (translated ("\xe9\x87\x8d\xe5\x81\x9a"));
+    settingsButton.setTooltip (translated ("\xe8\xae\xbe\xe7\xbd\xae"));
 
     volumeSlider.onChange = [this] { send (masterVolume, volumeSlider.slider.getValue()); };
     settingsButton.onClick = [this] { send (showSettings, 0.0); };

@@ -1,5 +1,6 @@
 #include "shell/editor/VolumeSlider.h"
 
+#include "ui/Translated.h"
 #include "ui/TsLookAndFeel.h"
 
 #include <BinaryData.h>
@@ -10,10 +11,6 @@ namespace
 {
 constexpr double interval = 0.01;
 
-juce::String tr (const char* utf8)
-{
-    return juce::translate (juce::String (juce::CharPointer_UTF8 (utf8)));
-}
 } // namespace
 
 VolumeSlider::VolumeSlider()
@@ -22,8 +19,8 @@ VolumeSlider::VolumeSlider()
     slider.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
     slider.setRange (0.0, 1.0, interval);
     slider.setValue (0.5, juce::dontSendNotification);
-    slider.setTooltip (tr ("\xe9\x9f\xb3\xe9\xa2\x91\xe9\x9f\xb3\xe9\x87\x8f"));
-    slider.setTooltip (tr ("\xe8\xae\xbe\xe7\xbd\xae\xe6\x80\xbb\xe8\xbe\x93\xe5\x87\xba\xe7\x94\xb5\xe5\xb9\xb3"));
+    slider.setTooltip (translated ("\xe9\x9f\xb3\xe9\xa2\x91\xe9\x9f\xb3\xe9\x87\x8f"));
+    slider.setTooltip (translated ("\xe8\xae\xbe\xe7\xbd\xae\xe6\x80\xbb\xe8\xbe\x93\xe5\x87\xba\xe7\x94\xb5\xe5\xb9\xb3"));
 
     valueLabel.setEditable (true, false, false);
     valueLabel.setJustificationType (juce::Justification::centred);

@@ -4,22 +4,10 @@
 
 #include "synth/TavikSynthAudioProcessor.h"
 #include "synth/WaveLibrary.h"
+#include "InstanceCost.h"
 
 #include <algorithm>
 #include <chrono>
-#include <fstream>
-
-namespace
-{
-// Resident memory of this process in bytes (Linux; 0 elsewhere).
-double residentBytes()
-{
-    std::ifstream statm ("/proc/self/statm");
-    long pages = 0, resident = 0;
-    statm >> pages >> resident;
-    return (double) resident * 4096.0;
-}
-} // namespace
 
 // What the shared library costs the process once, in resident memory and time. Run it on
 // its own (--benchmark_filter=FirstUse): any earlier benchmark may have loaded the library.
@@ -69,19 +57,6 @@ static void SynthProcessor_FurtherInstance (benchmark::State& state)
 {
     std::vector<std::unique_ptr<TavikSynthAudioProcessor>> instances;
     instances.push_back (std::make_unique<TavikSynthAudioProcessor>());
-    double totalMiB = 0.0, totalMs = 0.0, worstMs = 0.0;
-    for (auto _ : state)
-    {
-        const double before = residentBytes();
-        const auto start = std::chrono::steady_clock::now();
-        instances.push_back (std::make_unique<TavikSynthAudioProcessor>());
-        const auto ms = std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count();
-        totalMiB += (residentBytes() - before) / (1024.0 * 1024.0);
-        totalMs += ms;
-        worstMs = std::max (worstMs, ms);
-    }
-    state.counters["residentMiB"] = totalMiB / (double) state.iterations();
-    state.counters["constructionMs"] = totalMs / (double) state.iterations();
-    state.counters["worstMs"] = worstMs;
+    measureFurtherInstances (state, instances);
 }
 BENCHMARK (SynthProcessor_FurtherInstance)->Unit (benchmark::kMillisecond)->Iterations (5);

@@ -2,11 +2,6 @@
 
 #include "ui/TsLookAndFeel.h"
 
-juce::String translated (const char* utf8)
-{
-    return juce::translate (juce::String (juce::CharPointer_UTF8 (utf8)));
-}
-
 void setUpSectionFrame (juce::Component& section, KvGroupComp& frame, juce::Colour colour,
                         const char* title, const char* titleTooltip, const char* toggleTooltip)
 {

@@ -1,15 +1,13 @@
 #pragma once
 
 #include "synth/editor/sections/KvGroupComp.h"
+#include "ui/Translated.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
 
 // The set-up that every section repeats for its frame, knobs and captions.
-
-// A translated interface text; the literal is UTF-8 (most are Chinese).
-juce::String translated (const char* utf8);
 
 // Adds the frame to `section`, titles it and sets its colour and tooltips.
 void setUpSectionFrame (juce::Component& section, KvGroupComp& frame, juce::Colour colour,

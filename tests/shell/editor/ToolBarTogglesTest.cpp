@@ -147,6 +147,15 @@ TEST (OnOffToggles, RunTheirCallbacksBeforeTheGlideMovesAndAnyButtonClicks)
     }
 }
 
+// Each switch places its label as it is built, at its own size.
+TEST (OnOffToggles, LabelsArePlacedFromConstruction)
+{
+    AudioToggleButton audio;
+    SyncToggleButton sync;
+    EXPECT_EQ (audio.label.getBounds(), juce::Rectangle<int> (10, 0, 65, 19));
+    EXPECT_EQ (sync.label.getBounds(), juce::Rectangle<int> (0, 0, 65, 19));
+}
+
 TEST (SoloMuteButton, TheHalfWhereTheButtonWentDownDecides)
 {
     // 51 pixels wide: half = 25, which still belongs to solo.

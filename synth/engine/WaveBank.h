@@ -1,6 +1,7 @@
 #pragma once
 
 #include "synth/engine/BlendedFrames.h"
+#include "synth/engine/WaveBankWide.h"
 #include "synth/engine/WaveRun.h"
 
 #include <algorithm>
@@ -26,6 +27,11 @@ struct WaveBank
     int length = 0;
     bool sharedTables = true; // every lane reads the same fixed pair of tables
     bool moving = false;      // a lane's table position ramps, so frames are found at each step
+#if TAVIK_WAVE_BANK_WIDE
+    // Banks of more than four lanes step all eight in one AVX2 pass where the processor has it
+    // (except lanes on ramps of their own). Either pass gives the same bits.
+    bool useWideLanes = wavebankwide::available();
+#endif
 
     // Lanes are filled by the first add(); left unset before, so a bank costs nothing to make.
     alignas (16) double phase[capacity];
@@ -269,7 +275,7 @@ private:
     {
         const float* a = nullptr;
         const float* b = nullptr;
-        __m128 weight = _mm_setzero_ps();
+        float weight = 0.0f;
     };
 
     // The ramp all lanes ride, stepped once for them with the arithmetic of each lane's step in
@@ -296,9 +302,24 @@ private:
                 a = set->frames[(size_t) f.a][(size_t) table].samples.data();
                 b = set->frames[(size_t) f.b][(size_t) table].samples.data();
             }
-            return { a, b, _mm_set1_ps (f.weight) };
+            return { a, b, f.weight };
         }
     };
+
+    OneRamp firstLaneRamp() const noexcept
+    {
+        return { rampValue[0], rampStep[0], rampTarget[0], rampCountdown[0], frameCount[0], tableIndex[0], sets[0] };
+    }
+
+    // Lanes that ride one ramp hand its state back to every lane.
+    void storeRamp (const OneRamp& ramp) noexcept
+    {
+        for (int k = 0; k < capacity; ++k)
+        {
+            rampValue[k] = ramp.value;
+            rampCountdown[k] = ramp.countdown;
+        }
+    }
 
     bool sameWeights() const noexcept
     {
@@ -311,8 +332,30 @@ private:
     template <Read read>
     void addRunVector (float* left, float* right, int n) noexcept
     {
+#if TAVIK_WAVE_BANK_WIDE
+        if constexpr (read != Read::moving)
+            if (useWideLanes && groups() == 2)
+                return addRunWide<read> (left, right, n);
+#endif
         groups() == 1 ? addRunVector<1, read> (left, right, n) : addRunVector<2, read> (left, right, n);
     }
+
+#if TAVIK_WAVE_BANK_WIDE
+    template <Read read>
+    void addRunWide (float* left, float* right, int n) noexcept
+    {
+        using wavebankwide::Read;
+        constexpr auto wideRead = read == WaveBank::Read::mixed ? Read::mixed
+                                : read == WaveBank::Read::shared ? Read::shared
+                                : read == WaveBank::Read::movingTogether ? Read::together
+                                                                         : Read::perLane;
+        const wavebankwide::Lanes in { phase, increment, gainL, gainR, frameWeight, tableA, tableB, mixed, length, size };
+        auto ramp = firstLaneRamp();
+        wavebankwide::run<wideRead> (in, left, right, n, replace, ramp);
+        if constexpr (read == WaveBank::Read::movingTogether)
+            storeRamp (ramp);
+    }
+#endif
 
     // One group of four lanes held in registers for a run.
     struct Group
@@ -383,7 +426,7 @@ private:
         {
             const __m128 a = interpolate (together.a, at, r);
             const __m128 b = interpolate (together.b, at, r);
-            return _mm_add_ps (a, _mm_mul_ps (_mm_sub_ps (b, a), together.weight));
+            return _mm_add_ps (a, _mm_mul_ps (_mm_sub_ps (b, a), _mm_set1_ps (together.weight)));
         }
         else if constexpr (read == Read::moving)
         {
@@ -484,7 +527,7 @@ private:
             laneGainR[k] = _mm_set1_ps (gainR[k]);
         }
 
-        OneRamp ramp { rampValue[0], rampStep[0], rampTarget[0], rampCountdown[0], frameCount[0], tableIndex[0], sets[0] };
+        auto ramp = firstLaneRamp();
         const auto nextFrames = [&ramp]
         {
             if constexpr (read == Read::movingTogether)
@@ -547,11 +590,7 @@ private:
         for (int g = 0; g < numGroups; ++g)
             storeGroup (g, group[g]);
         if constexpr (read == Read::movingTogether)
-            for (int k = 0; k < numGroups * lanes; ++k)
-            {
-                rampValue[k] = ramp.value;
-                rampCountdown[k] = ramp.countdown;
-            }
+            storeRamp (ramp);
     }
 #else
     // One step of a lane at rest, as advance() and GetOutput() compute it.

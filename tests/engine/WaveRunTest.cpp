@@ -20,6 +20,27 @@ SharedWaveTables randomWave (int seed)
         x = random.nextFloat() - 0.5f;
     return makeArbitraryWaveTables (cycles.data(), waveTableLength);
 }
+
+// The bank's passes this processor runs: four lanes at a time, and eight where it has AVX2.
+std::vector<bool> bankPasses()
+{
+    std::vector<bool> wide { false };
+#if TAVIK_WAVE_BANK_WIDE
+    if (wavebankwide::available())
+        wide.push_back (true);
+#endif
+    return wide;
+}
+
+void choosePass (WaveBank& bank, bool wide)
+{
+#if TAVIK_WAVE_BANK_WIDE
+    bank.useWideLanes = wide;
+#else
+    (void) bank;
+    (void) wide;
+#endif
+}
 } // namespace
 
 // The block reader must give exactly what advance() + GetOutput() give, steady or not.
@@ -100,36 +121,52 @@ TEST (FastTanh, StaysWithinAFewUlpsOfTanh)
 // Any count of oscillators on their own waves, frames and mip tables, with table positions at
 // rest or ramping (a ramp may end inside a run, or head for NaN), over runs of any length: the
 // bank's sums are the oscillators' own samples added in order, and each ends where it would.
+// Copies of one oscillator share a wave and rest or ride one ramp together. Both passes.
 TEST (WaveRun, BankSumsEqualOscillatorsReadOneByOne)
 {
     const auto wave = randomWave (7);
     const double nan = std::numeric_limits<double>::quiet_NaN();
 
-    struct Case { int count; bool ramps; };
-    for (const auto c : { Case { 1, false }, Case { 3, false }, Case { 4, true }, Case { 5, false },
-                          Case { 8, false }, Case { 2, true }, Case { 8, true } })
+    struct Case { int count; bool ramps; bool copies; };
+    for (const bool wide : bankPasses())
+    for (const auto c : { Case { 1, false, false }, Case { 3, false, false }, Case { 4, true, false },
+                          Case { 5, false, false }, Case { 8, false, false }, Case { 2, true, false },
+                          Case { 8, true, false }, Case { 6, true, true }, Case { 8, false, true } })
     {
+        SCOPED_TRACE (wide ? "eight lanes" : "four lanes");
         std::vector<WaveTableOsc> oscillators ((size_t) c.count);
         std::vector<float> gainsL, gainsR;
         for (int k = 0; k < c.count; ++k)
         {
             auto& osc = oscillators[(size_t) k];
-            osc.setTables (k % 2 == 0 ? wave : classicWaveTables());
-            osc.phaseIncrement = 0.003 + 0.071 * k;
+            if (c.copies)
+            {
+                osc.setTables (wave);
+                osc.phaseIncrement = 0.003 + 1e-5 * k;
+                osc.position.reset (c.ramps ? 23 : 0);
+                osc.position.setCurrentAndTargetValue (0.2);
+                osc.position.setTargetValue (0.9);
+            }
+            else
+            {
+                osc.setTables (k % 2 == 0 ? wave : classicWaveTables());
+                osc.phaseIncrement = 0.003 + 0.071 * k;
+                osc.position.reset (c.ramps ? 5 + 9 * k : 0);
+                osc.position.setCurrentAndTargetValue (0.13 * k);
+                if (c.ramps && k % 3 != 2)
+                    osc.position.setTargetValue (k == 3 ? nan : 1.2 - 0.3 * k);
+            }
             osc.selectTable();
             osc.phase = 0.1 * k;
-            osc.position.reset (c.ramps ? 5 + 9 * k : 0);
-            osc.position.setCurrentAndTargetValue (0.13 * k);
-            if (c.ramps && k % 3 != 2)
-                osc.position.setTargetValue (k == 3 ? nan : 1.2 - 0.3 * k);
             gainsL.push_back (0.2f * (float) k - 0.3f);
             gainsR.push_back (1.0f - 0.1f * (float) k);
         }
         auto reference = oscillators;
 
-        for (const int run : { 1, 4, 7, 16, 3, 64 })
+        for (const int run : { 1, 4, 7, 16, 3, 64, 9 })
         {
             WaveBank bank;
+            choosePass (bank, wide);
             std::vector<WaveTableOsc*> bankOrder;
             for (int k = 0; k < c.count; ++k)
             {
@@ -214,9 +251,11 @@ TEST (WaveRun, BankReadsAMixOfRestingFramesWithinRounding)
     BlendedFrames mix (waveTableLength);
 
     struct Case { SharedWaveTables tables; double position; bool exact; };
+    for (const bool wide : bankPasses())
     for (const auto& c : { Case { first, 0.5, false }, Case { first, 0.5, false }, Case { second, 0.5, false },
                            Case { first, 3.0 / 31.0, true }, Case { second, 0.77, false } })
     {
+        SCOPED_TRACE (wide ? "eight lanes" : "four lanes");
         std::vector<WaveTableOsc> oscillators (WaveBank::capacity);
         for (int k = 0; k < WaveBank::capacity; ++k)
         {
@@ -230,6 +269,7 @@ TEST (WaveRun, BankReadsAMixOfRestingFramesWithinRounding)
         auto reference = oscillators;
 
         WaveBank bank;
+        choosePass (bank, wide);
         std::vector<WaveTableOsc*> bankOrder;
         for (auto& osc : oscillators)
         {

@@ -1,0 +1,235 @@
+#pragma once
+
+#include "synth/engine/WaveTableOsc.h"
+
+// Eight wave-bank lanes stepped in one pass with AVX2, for processors that have it; the bank
+// keeps its four-lane SSE2 passes for the others. The build targets plain x86-64, so only the
+// functions here are compiled for AVX2 (a target attribute each), and the bank calls them only
+// after asking the processor. Each lane does the four-lane pass's operations in its order (no
+// fused multiply-add), so both give the same bits.
+#if (defined(__GNUC__) || defined(__clang__)) && (defined(__x86_64__) || defined(__i386__))
+ #include <immintrin.h>
+ #define TAVIK_WAVE_BANK_WIDE 1
+ #define TAVIK_AVX2 __attribute__ ((target ("avx2")))
+#endif
+
+namespace wavebankwide
+{
+#if TAVIK_WAVE_BANK_WIDE
+// Asked once, off the audio thread: the first bank made asks.
+inline bool available() noexcept
+{
+    static const bool hasAvx2 = __builtin_cpu_supports ("avx2") != 0;
+    return hasAvx2;
+}
+
+// How the lanes find their samples (as in the bank): each its own pair of frames, one pair for
+// all, one mix of a pair for all, or the pair of one ramp that every lane rides.
+enum class Read { perLane, shared, mixed, together };
+
+// What a pass reads of the bank's eight lanes, and the phases it steps (written back at the end).
+struct Lanes
+{
+    double* phase;
+    const double* increment;
+    const float* gainL;
+    const float* gainR;
+    const float* frameWeight;
+    const float* const* tableA;
+    const float* const* tableB;
+    const float* mixed;
+    int length;
+    int size; // lanes in use; the others have zero gains
+};
+
+TAVIK_AVX2 inline __m128d pairAt (const float* p) noexcept
+{
+    return _mm_castsi128_pd (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (p)));
+}
+
+// s[i] + (s[i + 1] - s[i]) x r per lane, from the eight lanes' neighbour pairs.
+TAVIK_AVX2 inline __m256 interpolatePairs (__m128d p0, __m128d p1, __m128d p2, __m128d p3,
+                                           __m128d p4, __m128d p5, __m128d p6, __m128d p7, __m256 r) noexcept
+{
+    const __m256 lo = _mm256_castpd_ps (_mm256_insertf128_pd (_mm256_castpd128_pd256 (_mm_unpacklo_pd (p0, p1)),
+                                                              _mm_unpacklo_pd (p4, p5), 1));
+    const __m256 hi = _mm256_castpd_ps (_mm256_insertf128_pd (_mm256_castpd128_pd256 (_mm_unpacklo_pd (p2, p3)),
+                                                              _mm_unpacklo_pd (p6, p7), 1));
+    const __m256 s0 = _mm256_shuffle_ps (lo, hi, _MM_SHUFFLE (2, 0, 2, 0));
+    const __m256 s1 = _mm256_shuffle_ps (lo, hi, _MM_SHUFFLE (3, 1, 3, 1));
+    return _mm256_add_ps (s0, _mm256_mul_ps (_mm256_sub_ps (s1, s0), r));
+}
+
+TAVIK_AVX2 inline __m256 interpolateGather (const float* t, __m256i whole, __m256 r) noexcept
+{
+#if TAVIK_GATHER_PAIRS
+    const __m256i order = _mm256_permute4x64_epi64 (whole, _MM_SHUFFLE (3, 1, 2, 0));
+    const auto* base = reinterpret_cast<const double*> (t);
+    const __m256 g0 = _mm256_castpd_ps (_mm256_i32gather_pd (base, _mm256_castsi256_si128 (order), 4));
+    const __m256 g1 = _mm256_castpd_ps (_mm256_i32gather_pd (base, _mm256_extracti128_si256 (order, 1), 4));
+    const __m256 s0 = _mm256_shuffle_ps (g0, g1, _MM_SHUFFLE (2, 0, 2, 0));
+    const __m256 s1 = _mm256_shuffle_ps (g0, g1, _MM_SHUFFLE (3, 1, 3, 1));
+#else
+    const __m256 s0 = _mm256_i32gather_ps (t, whole, 4);
+    const __m256 s1 = _mm256_i32gather_ps (t + 1, whole, 4);
+#endif
+    return _mm256_add_ps (s0, _mm256_mul_ps (_mm256_sub_ps (s1, s0), r));
+}
+
+TAVIK_AVX2 inline __m256 interpolate (const float* t, const int* at, __m256 r) noexcept
+{
+    return interpolatePairs (pairAt (t + at[0]), pairAt (t + at[1]), pairAt (t + at[2]), pairAt (t + at[3]),
+                             pairAt (t + at[4]), pairAt (t + at[5]), pairAt (t + at[6]), pairAt (t + at[7]), r);
+}
+
+TAVIK_AVX2 inline __m256 interpolate (const float* const* t, const int* at, __m256 r) noexcept
+{
+    return interpolatePairs (pairAt (t[0] + at[0]), pairAt (t[1] + at[1]), pairAt (t[2] + at[2]), pairAt (t[3] + at[3]),
+                             pairAt (t[4] + at[4]), pairAt (t[5] + at[5]), pairAt (t[6] + at[6]), pairAt (t[7] + at[7]), r);
+}
+
+// Rows become columns: afterwards v[k] holds lane k of the eight old rows.
+TAVIK_AVX2 inline void transpose (__m256 (&v)[8]) noexcept
+{
+    const __m256 t0 = _mm256_unpacklo_ps (v[0], v[1]), t1 = _mm256_unpackhi_ps (v[0], v[1]);
+    const __m256 t2 = _mm256_unpacklo_ps (v[2], v[3]), t3 = _mm256_unpackhi_ps (v[2], v[3]);
+    const __m256 t4 = _mm256_unpacklo_ps (v[4], v[5]), t5 = _mm256_unpackhi_ps (v[4], v[5]);
+    const __m256 t6 = _mm256_unpacklo_ps (v[6], v[7]), t7 = _mm256_unpackhi_ps (v[6], v[7]);
+    const __m256 s0 = _mm256_shuffle_ps (t0, t2, _MM_SHUFFLE (1, 0, 1, 0));
+    const __m256 s1 = _mm256_shuffle_ps (t0, t2, _MM_SHUFFLE (3, 2, 3, 2));
+    const __m256 s2 = _mm256_shuffle_ps (t1, t3, _MM_SHUFFLE (1, 0, 1, 0));
+    const __m256 s3 = _mm256_shuffle_ps (t1, t3, _MM_SHUFFLE (3, 2, 3, 2));
+    const __m256 s4 = _mm256_shuffle_ps (t4, t6, _MM_SHUFFLE (1, 0, 1, 0));
+    const __m256 s5 = _mm256_shuffle_ps (t4, t6, _MM_SHUFFLE (3, 2, 3, 2));
+    const __m256 s6 = _mm256_shuffle_ps (t5, t7, _MM_SHUFFLE (1, 0, 1, 0));
+    const __m256 s7 = _mm256_shuffle_ps (t5, t7, _MM_SHUFFLE (3, 2, 3, 2));
+    v[0] = _mm256_permute2f128_ps (s0, s4, 0x20);
+    v[1] = _mm256_permute2f128_ps (s1, s5, 0x20);
+    v[2] = _mm256_permute2f128_ps (s2, s6, 0x20);
+    v[3] = _mm256_permute2f128_ps (s3, s7, 0x20);
+    v[4] = _mm256_permute2f128_ps (s0, s4, 0x31);
+    v[5] = _mm256_permute2f128_ps (s1, s5, 0x31);
+    v[6] = _mm256_permute2f128_ps (s2, s6, 0x31);
+    v[7] = _mm256_permute2f128_ps (s3, s7, 0x31);
+}
+
+// The eight lanes' phases and what stays fixed for a pass, in registers.
+struct Registers
+{
+    __m256d phaseLow, phaseHigh, incrementLow, incrementHigh;
+    __m256 length, weight;
+};
+
+// One step of the eight lanes: their values, as advance() and GetOutput() give them. Frames
+// (a, b and weight) are the ones every lane reads at this step, when they ride one ramp.
+template <Read read, typename Frames>
+TAVIK_AVX2 inline __m256 step (Registers& reg, const Lanes& in, const Frames& frames) noexcept
+{
+    const __m256d wrap = _mm256_set1_pd (WaveTableOsc::phaseWrap);
+    __m256d p0 = _mm256_add_pd (reg.phaseLow, reg.incrementLow);
+    __m256d p1 = _mm256_add_pd (reg.phaseHigh, reg.incrementHigh);
+    p0 = _mm256_sub_pd (p0, _mm256_and_pd (_mm256_cmp_pd (p0, wrap, _CMP_GE_OQ), wrap));
+    p1 = _mm256_sub_pd (p1, _mm256_and_pd (_mm256_cmp_pd (p1, wrap, _CMP_GE_OQ), wrap));
+    reg.phaseLow = p0;
+    reg.phaseHigh = p1;
+
+    const __m256 phase = _mm256_insertf128_ps (_mm256_castps128_ps256 (_mm256_cvtpd_ps (p0)), _mm256_cvtpd_ps (p1), 1);
+    const __m256 position = _mm256_mul_ps (reg.length, phase);
+    // A phase in 0 .. phaseWrap keeps the index in 0 .. length - 1, as in the four-lane pass.
+    const __m256i whole = _mm256_cvttps_epi32 (position);
+    const __m256 r = _mm256_sub_ps (position, _mm256_cvtepi32_ps (whole));
+    alignas (32) int at[8];
+    _mm256_store_si256 (reinterpret_cast<__m256i*> (at), whole);
+
+    if constexpr (read == Read::mixed)
+        return interpolate (in.mixed, at, r);
+
+    __m256 a, b, weight;
+    if constexpr (read == Read::together)
+    {
+#if TAVIK_GATHER
+        a = interpolateGather (frames.a, whole, r);
+        b = interpolateGather (frames.b, whole, r);
+#else
+        a = interpolate (frames.a, at, r);
+        b = interpolate (frames.b, at, r);
+#endif
+        weight = _mm256_set1_ps (frames.weight);
+    }
+    else if constexpr (read == Read::shared)
+    {
+        a = interpolate (in.tableA[0], at, r);
+        b = interpolate (in.tableB[0], at, r);
+        weight = reg.weight;
+    }
+    else
+    {
+        a = interpolate (in.tableA, at, r);
+        b = interpolate (in.tableB, at, r);
+        weight = reg.weight;
+    }
+    return _mm256_add_ps (a, _mm256_mul_ps (_mm256_sub_ps (b, a), weight));
+}
+
+// Adds (or with replace, writes) the panned sums of the next n steps of the eight lanes. Eight
+// steps at a time: their values are turned so that each lane's eight values lie in one vector,
+// and each step's sum runs over the lanes in order. The last steps go one at a time. The ramp's
+// next() gives the frames of each step, when the lanes ride one (read together only).
+template <Read read, typename Ramp>
+TAVIK_AVX2 void run (const Lanes& in, float* left, float* right, int n, bool replace, Ramp& ramp) noexcept
+{
+    Registers reg { _mm256_loadu_pd (in.phase), _mm256_loadu_pd (in.phase + 4),
+                    _mm256_loadu_pd (in.increment), _mm256_loadu_pd (in.increment + 4),
+                    _mm256_set1_ps ((float) in.length), _mm256_loadu_ps (in.frameWeight) };
+    using Frames = decltype (ramp.next());
+    const auto nextFrames = [&ramp]
+    {
+        if constexpr (read == Read::together)
+            return ramp.next();
+        else
+            return Frames {};
+    };
+
+    int j = 0;
+    for (; j + 8 <= n; j += 8)
+    {
+        __m256 v[8];
+        for (int s = 0; s < 8; ++s)
+            v[s] = step<read> (reg, in, nextFrames());
+        transpose (v); // v[k]: lane k at the eight steps
+
+        // Lanes past the size add +0 x value, which leaves every sum as it is.
+        __m256 sumL = _mm256_setzero_ps(), sumR = _mm256_setzero_ps();
+        for (int k = 0; k < 8; ++k)
+        {
+            sumL = _mm256_add_ps (sumL, _mm256_mul_ps (_mm256_set1_ps (in.gainL[k]), v[k]));
+            sumR = _mm256_add_ps (sumR, _mm256_mul_ps (_mm256_set1_ps (in.gainR[k]), v[k]));
+        }
+        if (! replace)
+        {
+            sumL = _mm256_add_ps (_mm256_loadu_ps (left + j), sumL);
+            sumR = _mm256_add_ps (_mm256_loadu_ps (right + j), sumR);
+        }
+        _mm256_storeu_ps (left + j, sumL);
+        _mm256_storeu_ps (right + j, sumR);
+    }
+
+    for (; j < n; ++j)
+    {
+        alignas (32) float value[8];
+        _mm256_store_ps (value, step<read> (reg, in, nextFrames()));
+        float l = 0.0f, r = 0.0f;
+        for (int k = 0; k < in.size; ++k)
+        {
+            l += in.gainL[k] * value[k];
+            r += in.gainR[k] * value[k];
+        }
+        left[j] = replace ? l : left[j] + l;
+        right[j] = replace ? r : right[j] + r;
+    }
+
+    _mm256_storeu_pd (in.phase, reg.phaseLow);
+    _mm256_storeu_pd (in.phase + 4, reg.phaseHigh);
+}
+#endif
+} // namespace wavebankwide

@@ -42,50 +42,33 @@ struct Lanes
     int size; // lanes in use; the others have zero gains
 };
 
-TAVIK_AVX2 inline __m128d pairAt (const float* p) noexcept
+// Two lanes' neighbour pairs in one vector: s[i], s[i + 1] of the first, then of the second.
+TAVIK_AVX2 inline __m128d pairsAt (const float* first, const float* second) noexcept
 {
-    return _mm_castsi128_pd (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (p)));
+    const __m128d low = _mm_castsi128_pd (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (first)));
+    return _mm_loadh_pd (low, reinterpret_cast<const double*> (second));
 }
 
-// s[i] + (s[i + 1] - s[i]) x r per lane, from the eight lanes' neighbour pairs.
-TAVIK_AVX2 inline __m256 interpolatePairs (__m128d p0, __m128d p1, __m128d p2, __m128d p3,
-                                           __m128d p4, __m128d p5, __m128d p6, __m128d p7, __m256 r) noexcept
+// s[i] + (s[i + 1] - s[i]) x r per lane, from the pairs of lanes 0 and 1, 2 and 3, and so on.
+TAVIK_AVX2 inline __m256 interpolatePairs (__m128d p01, __m128d p23, __m128d p45, __m128d p67, __m256 r) noexcept
 {
-    const __m256 lo = _mm256_castpd_ps (_mm256_insertf128_pd (_mm256_castpd128_pd256 (_mm_unpacklo_pd (p0, p1)),
-                                                              _mm_unpacklo_pd (p4, p5), 1));
-    const __m256 hi = _mm256_castpd_ps (_mm256_insertf128_pd (_mm256_castpd128_pd256 (_mm_unpacklo_pd (p2, p3)),
-                                                              _mm_unpacklo_pd (p6, p7), 1));
+    const __m256 lo = _mm256_castpd_ps (_mm256_insertf128_pd (_mm256_castpd128_pd256 (p01), p45, 1));
+    const __m256 hi = _mm256_castpd_ps (_mm256_insertf128_pd (_mm256_castpd128_pd256 (p23), p67, 1));
     const __m256 s0 = _mm256_shuffle_ps (lo, hi, _MM_SHUFFLE (2, 0, 2, 0));
     const __m256 s1 = _mm256_shuffle_ps (lo, hi, _MM_SHUFFLE (3, 1, 3, 1));
     return _mm256_add_ps (s0, _mm256_mul_ps (_mm256_sub_ps (s1, s0), r));
 }
 
-TAVIK_AVX2 inline __m256 interpolateGather (const float* t, __m256i whole, __m256 r) noexcept
-{
-#if TAVIK_GATHER_PAIRS
-    const __m256i order = _mm256_permute4x64_epi64 (whole, _MM_SHUFFLE (3, 1, 2, 0));
-    const auto* base = reinterpret_cast<const double*> (t);
-    const __m256 g0 = _mm256_castpd_ps (_mm256_i32gather_pd (base, _mm256_castsi256_si128 (order), 4));
-    const __m256 g1 = _mm256_castpd_ps (_mm256_i32gather_pd (base, _mm256_extracti128_si256 (order, 1), 4));
-    const __m256 s0 = _mm256_shuffle_ps (g0, g1, _MM_SHUFFLE (2, 0, 2, 0));
-    const __m256 s1 = _mm256_shuffle_ps (g0, g1, _MM_SHUFFLE (3, 1, 3, 1));
-#else
-    const __m256 s0 = _mm256_i32gather_ps (t, whole, 4);
-    const __m256 s1 = _mm256_i32gather_ps (t + 1, whole, 4);
-#endif
-    return _mm256_add_ps (s0, _mm256_mul_ps (_mm256_sub_ps (s1, s0), r));
-}
-
 TAVIK_AVX2 inline __m256 interpolate (const float* t, const int* at, __m256 r) noexcept
 {
-    return interpolatePairs (pairAt (t + at[0]), pairAt (t + at[1]), pairAt (t + at[2]), pairAt (t + at[3]),
-                             pairAt (t + at[4]), pairAt (t + at[5]), pairAt (t + at[6]), pairAt (t + at[7]), r);
+    return interpolatePairs (pairsAt (t + at[0], t + at[1]), pairsAt (t + at[2], t + at[3]),
+                             pairsAt (t + at[4], t + at[5]), pairsAt (t + at[6], t + at[7]), r);
 }
 
 TAVIK_AVX2 inline __m256 interpolate (const float* const* t, const int* at, __m256 r) noexcept
 {
-    return interpolatePairs (pairAt (t[0] + at[0]), pairAt (t[1] + at[1]), pairAt (t[2] + at[2]), pairAt (t[3] + at[3]),
-                             pairAt (t[4] + at[4]), pairAt (t[5] + at[5]), pairAt (t[6] + at[6]), pairAt (t[7] + at[7]), r);
+    return interpolatePairs (pairsAt (t[0] + at[0], t[1] + at[1]), pairsAt (t[2] + at[2], t[3] + at[3]),
+                             pairsAt (t[4] + at[4], t[5] + at[5]), pairsAt (t[6] + at[6], t[7] + at[7]), r);
 }
 
 // Rows become columns: afterwards v[k] holds lane k of the eight old rows.

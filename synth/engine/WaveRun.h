@@ -2,6 +2,8 @@
 
 #include "synth/engine/WaveTableOsc.h"
 
+#include <cmath>
+
 // Whether advance() only adds the increment and wraps once: an increment in 0 .. phaseWrap and
 // a phase inside the cycle, NaN excluded.
 inline bool hasSteadyPhase (const WaveTableOsc& osc) noexcept
@@ -79,25 +81,36 @@ private:
     }
 };
 
+// Where n steps of advance() leave a steady phase: one multiply-add and a wrap instead of n
+// dependent additions. Equal to stepping up to rounding (a few units in the last place); for
+// oscillators that are not heard, where only the phase they resume from matters.
+inline double phaseAfterSteps (double phase, double increment, int n) noexcept
+{
+    constexpr auto wrap = WaveTableOsc::phaseWrap;
+    double p = phase + increment * (double) n;
+    if (p >= wrap)
+        p -= wrap * std::floor (p / wrap);
+    // The product's rounding can leave p a hair outside the cycle.
+    if (p >= wrap)
+        p -= wrap;
+    return p < 0.0 ? 0.0 : p;
+}
+
 // n successive advance() calls and the position steps of n GetOutput() calls, without reading
-// the tables, for each of the oscillators: for oscillators whose output is not heard. The phases
-// of up to four at steady increments step side by side, so that their chains of additions
-// overlap instead of following one another; the others step one sample at a time.
+// the tables, for each of the oscillators: for oscillators whose output is not heard. Steady
+// phases and ramps jump to where n steps take them (up to rounding); the others step one sample
+// at a time.
 inline void skipWaveRuns (WaveTableOsc* const* oscillators, int count, int n) noexcept
 {
-    constexpr int most = 4;
-    WaveTableOsc* steady[most];
-    double phase[most] = {}, increment[most] = {}; // unused lanes stand still at 0
-    int numSteady = 0;
+    if (n <= 0)
+        return;
     for (int k = 0; k < count; ++k)
     {
         auto* osc = oscillators[k];
-        if (n > 0 && numSteady < most && ! osc->resetPhase && hasSteadyPhase (*osc))
+        if (! osc->resetPhase && hasSteadyPhase (*osc))
         {
-            steady[numSteady] = osc;
-            phase[numSteady] = osc->phase;
-            increment[numSteady] = osc->phaseIncrement;
-            ++numSteady;
+            osc->phase = phaseAfterSteps (osc->phase, osc->phaseIncrement, n);
+            osc->position.skip (n);
             continue;
         }
         for (int j = 0; j < n; ++j)
@@ -105,21 +118,6 @@ inline void skipWaveRuns (WaveTableOsc* const* oscillators, int count, int n) no
             osc->advance();
             osc->position.getNextValue();
         }
-    }
-    if (numSteady == 0)
-        return;
-
-    for (int j = 0; j < n; ++j)
-        for (int k = 0; k < most; ++k)
-        {
-            phase[k] += increment[k];
-            if (phase[k] >= WaveTableOsc::phaseWrap)
-                phase[k] -= WaveTableOsc::phaseWrap;
-        }
-    for (int k = 0; k < numSteady; ++k)
-    {
-        steady[k]->phase = phase[k];
-        steady[k]->position.advance (n);
     }
 }
 

@@ -451,11 +451,24 @@ void WavetableVoice::renderPiece (juce::AudioBuffer<float>& outputBuffer, int ou
     const bool glideMoves = glideEnabled && glideFrequency.isSmoothing();
     if (glideEnabled && ! glideMoves)
         glideTo (glideFrequency.getTargetValue());
-    // The output gains follow the envelope sample by sample, with their ramps in registers; the
-    // modulation gain's target moves at ticks.
-    auto modulation = modulationGain;
-    auto output = outputGain;
+    // The output gain follows the envelope plus the modulation gain sample by sample; the
+    // modulation gain's target moves at ticks. The control loop writes each sample's envelope
+    // to the gain row, and a run's envelope values become gains just before the run renders, in
+    // a loop of their own: the two ramps' recursions then wait on nothing else.
     auto gain = currentGain;
+    const auto settleGains = [this, gains, &gain] (int from, int to)
+    {
+        auto modulation = modulationGain;
+        auto output = outputGain;
+        for (int j = from; j < to; ++j)
+        {
+            output.setTargetValue (gains[j] + modulation.getNextValue());
+            gain = std::max (0.0f, output.getNextValue());
+            gains[j] = gain;
+        }
+        modulationGain = modulation;
+        outputGain = output;
+    };
     for (int i = 0; i < numSamples; ++i)
     {
         if (glideMoves)
@@ -477,6 +490,7 @@ void WavetableVoice::renderPiece (juce::AudioBuffer<float>& outputBuffer, int ou
 
         if (tick || detuneOnly)
         {
+            settleGains (runStart, i);
             renderOscillators (runStart, i, unisonRuns, unisonGain);
             runStart = i;
         }
@@ -495,12 +509,12 @@ void WavetableVoice::renderPiece (juce::AudioBuffer<float>& outputBuffer, int ou
 
             if (amplitudeModulation != 0.0)
             {
-                modulation.setTargetValue ((float) (amplitudeModulation * e));
+                modulationGain.setTargetValue ((float) (amplitudeModulation * e));
                 amplitudeModulation = 0.0;
             }
             else
             {
-                modulation.setTargetValue (0.0f);
+                modulationGain.setTargetValue (0.0f);
             }
 
             osc1.applyModulation();
@@ -514,9 +528,7 @@ void WavetableVoice::renderPiece (juce::AudioBuffer<float>& outputBuffer, int ou
         if ((tick && unisonRuns) || detuneOnly)
             unisonProcess (amount);
 
-        output.setTargetValue (e + modulation.getNextValue());
-        gain = std::max (0.0f, output.getNextValue());
-        gains[i] = gain;
+        gains[i] = e;
 
         if (e < 0.0001f && isReleased)
         {
@@ -525,8 +537,7 @@ void WavetableVoice::renderPiece (juce::AudioBuffer<float>& outputBuffer, int ou
             break;
         }
     }
-    modulationGain = modulation;
-    outputGain = output;
+    settleGains (runStart, rendered);
     currentGain = gain;
     renderOscillators (runStart, rendered, unisonRuns, unisonGain);
     unisonSum1.release();

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace
@@ -41,9 +42,20 @@ void choosePass (WaveBank& bank, bool wide)
     (void) wide;
 #endif
 }
+// Skipping leaves phases and ramps where stepping sample by sample does, up to rounding.
+void expectSkippedTo (const WaveTableOsc& skipped, const WaveTableOsc& stepped)
+{
+    EXPECT_NEAR (skipped.phase, stepped.phase, 1e-12);
+    EXPECT_GE (skipped.phase, 0.0);
+    EXPECT_LT (skipped.phase, WaveTableOsc::phaseWrap);
+    EXPECT_NEAR (skipped.position.getCurrentValue(), stepped.position.getCurrentValue(), 1e-12);
+    EXPECT_EQ (skipped.position.isSmoothing(), stepped.position.isSmoothing());
+    EXPECT_EQ (skipped.resetPhase, stepped.resetPhase);
+}
 } // namespace
 
-// The block reader must give exactly what advance() + GetOutput() give, steady or not.
+// The block reader must give exactly what advance() + GetOutput() give, steady or not; skipping
+// must leave the oscillator where stepping does.
 TEST (WaveRun, MatchesPerSampleReadsForEveryKindOfState)
 {
     const auto wave = randomWave (99);
@@ -87,9 +99,7 @@ TEST (WaveRun, MatchesPerSampleReadsForEveryKindOfState)
             ASSERT_EQ (block[i], expected) << "increment " << c.increment << " sample " << i;
         }
         EXPECT_EQ (a.phase, b.phase);
-        EXPECT_EQ (skipped.phase, b.phase);
-        EXPECT_EQ (skipped.position.getCurrentValue(), b.position.getCurrentValue());
-        EXPECT_EQ (skipped.position.isSmoothing(), b.position.isSmoothing());
+        expectSkippedTo (skipped, b);
         expectedEnds.push_back (b);
     }
 
@@ -100,9 +110,8 @@ TEST (WaveRun, MatchesPerSampleReadsForEveryKindOfState)
     skipWaveRuns (all.data(), (int) all.size(), 200);
     for (size_t k = 0; k < together.size(); ++k)
     {
-        EXPECT_EQ (together[k].phase, expectedEnds[k].phase) << "case " << k;
-        EXPECT_EQ (together[k].position.getCurrentValue(), expectedEnds[k].position.getCurrentValue()) << "case " << k;
-        EXPECT_EQ (together[k].resetPhase, expectedEnds[k].resetPhase) << "case " << k;
+        SCOPED_TRACE ("case " + std::to_string (k));
+        expectSkippedTo (together[k], expectedEnds[k]);
     }
 }
 

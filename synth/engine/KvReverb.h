@@ -1,9 +1,12 @@
 #pragma once
 
+#include "synth/engine/Lanes4.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <vector>
 
 namespace juce
@@ -11,7 +14,9 @@ namespace juce
 // The master reverb: the framework's reverb (eight parallel combs and four serial all-passes per
 // channel, with its tunings, smoothing and gains), computed with the same operations in the same
 // order, so that it gives the framework's output to the bit. Its delay lines wrap by comparison
-// instead of a division per line and sample. The dry path has a gain of 2 and the wet path of 3
+// instead of a division per line and sample. The combs of a channel are independent of each
+// other and of the all-passes, so they run first for a stretch of samples, four combs side by
+// side in vector lanes, and the all-passes follow sample by sample. The dry path has a gain of 2 and the wet path of 3
 // (scaled by the width), which the processor compensates after it.
 class KvReverb
 {
@@ -80,31 +85,48 @@ public:
 
     void processStereo (float* const left, float* const right, const int numSamples) noexcept
     {
-        for (int i = 0; i < numSamples; ++i)
+        for (int done = 0; done < numSamples;)
         {
-            const float input = (left[i] + right[i]) * gain;
-            float outL = 0, outR = 0;
-
-            const float damp = damping.getNextValue();
-            const float feedbck = feedback.getNextValue();
-
-            for (size_t j = 0; j < numCombs; ++j) // the combs in parallel, summed in order
+            const int n = std::min ({ maxStretch, numSamples - done, samplesBeforeACombWraps() });
+            float* const l = left + done;
+            float* const r = right + done;
+            alignas (16) float input[maxStretch], damp[maxStretch], feedbck[maxStretch], outL[maxStretch], outR[maxStretch];
+            for (int i = 0; i < n; ++i)
             {
-                outL += comb[0][j].process (input, damp, feedbck);
-                outR += comb[1][j].process (input, damp, feedbck);
-            }
-            for (size_t j = 0; j < numAllPasses; ++j) // the all-passes in series
-            {
-                outL = allPass[0][j].process (outL);
-                outR = allPass[1][j].process (outR);
+                input[i] = (l[i] + r[i]) * gain;
+                damp[i] = damping.getNextValue();
+                feedbck[i] = feedback.getNextValue();
             }
 
-            const float dry = dryGain.getNextValue();
-            const float wet1 = wetGain1.getNextValue();
-            const float wet2 = wetGain2.getNextValue();
+            const int inLanes = n - n % 4;
+            runCombsInLanes (input, damp, feedbck, inLanes, outL, outR);
+            for (int i = inLanes; i < n; ++i)
+            {
+                outL[i] = outR[i] = 0.0f;
+                for (size_t j = 0; j < numCombs; ++j) // the combs in parallel, summed in order
+                {
+                    outL[i] += comb[0][j].process (input[i], damp[i], feedbck[i]);
+                    outR[i] += comb[1][j].process (input[i], damp[i], feedbck[i]);
+                }
+            }
 
-            left[i] = outL * wet1 + outR * wet2 + left[i] * dry;
-            right[i] = outR * wet1 + outL * wet2 + right[i] * dry;
+            for (int i = 0; i < n; ++i)
+            {
+                float wetL = outL[i], wetR = outR[i];
+                for (size_t j = 0; j < numAllPasses; ++j) // the all-passes in series
+                {
+                    wetL = allPass[0][j].process (wetL);
+                    wetR = allPass[1][j].process (wetR);
+                }
+
+                const float dry = dryGain.getNextValue();
+                const float wet1 = wetGain1.getNextValue();
+                const float wet2 = wetGain2.getNextValue();
+
+                l[i] = wetL * wet1 + wetR * wet2 + l[i] * dry;
+                r[i] = wetR * wet1 + wetL * wet2 + r[i] * dry;
+            }
+            done += n;
         }
     }
 
@@ -193,6 +215,101 @@ private:
     };
 
     static constexpr size_t numCombs = 8, numAllPasses = 4;
+    static constexpr int maxStretch = 64; // samples whose combs run before their all-passes
+
+    // The samples every comb can run before one of them wraps to the start of its line.
+    int samplesBeforeACombWraps() const noexcept
+    {
+        int n = std::numeric_limits<int>::max();
+        for (const auto& channel : comb)
+            for (const auto& c : channel)
+                n = std::min (n, (int) c.buffer.size() - c.index);
+        return n;
+    }
+
+    static Lanes4 undenormalise (Lanes4 x) noexcept
+    {
+       #if JUCE_INTEL
+        const auto tiny = Lanes4::broadcast (0.1f);
+        x = x + tiny;
+        x = x - tiny;
+       #endif
+        return x;
+    }
+
+    // CombFilter::process for n samples (a multiple of four that no line wraps within) of both
+    // channels' combs, writing each sample's outputs summed in comb order. Four samples at a time:
+    // a comb's four outputs are read in one load, and turned so that a vector holds one sample of
+    // four combs; the feedback states of each group of four combs stay in registers.
+    void runCombsInLanes (const float* input, const float* damp, const float* feedbck, int n,
+                          float* outL, float* outR) noexcept
+    {
+        if (n <= 0)
+            return;
+        constexpr int groups = 4; // left 0-3, left 4-7, right 0-3, right 4-7
+        float* line[groups][4];
+        float lastValues[groups][4];
+        for (int g = 0; g < groups; ++g)
+            for (int k = 0; k < 4; ++k)
+            {
+                auto& c = comb[(size_t) g / 2][(size_t) (4 * (g % 2) + k)];
+                line[g][k] = c.buffer.data() + c.index;
+                lastValues[g][k] = c.last;
+            }
+        Lanes4 last[groups];
+        for (int g = 0; g < groups; ++g)
+            last[g] = Lanes4::load (lastValues[g]);
+
+        for (int i = 0; i < n; i += 4)
+        {
+            Lanes4 x[groups][4];
+            for (int g = 0; g < groups; ++g)
+                for (int k = 0; k < 4; ++k)
+                    x[g][k] = Lanes4::load (line[g][k] + i); // comb k of the group at samples i .. i + 3
+
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                auto sum = Lanes4::broadcast (0.0f);
+                for (int g = 2 * ch; g < 2 * ch + 2; ++g)
+                    for (int k = 0; k < 4; ++k)
+                        sum = sum + x[g][k];
+                sum.store ((ch == 0 ? outL : outR) + i);
+            }
+
+            for (int g = 0; g < groups; ++g)
+                Lanes4::transpose (x[g][0], x[g][1], x[g][2], x[g][3]); // x[g][s]: sample i + s of four combs
+            for (int s = 0; s < 4; ++s)
+            {
+                const auto d = Lanes4::broadcast (damp[i + s]);
+                const auto undamped = Lanes4::broadcast (1.0f - damp[i + s]);
+                const auto f = Lanes4::broadcast (feedbck[i + s]);
+                const auto in = Lanes4::broadcast (input[i + s]);
+                for (int g = 0; g < groups; ++g)
+                {
+                    last[g] = undenormalise ((x[g][s] * undamped) + (last[g] * d));
+                    x[g][s] = undenormalise (in + (last[g] * f));
+                }
+            }
+            for (int g = 0; g < groups; ++g)
+            {
+                Lanes4::transpose (x[g][0], x[g][1], x[g][2], x[g][3]);
+                for (int k = 0; k < 4; ++k)
+                    x[g][k].store (line[g][k] + i);
+            }
+        }
+
+        for (int g = 0; g < groups; ++g)
+            last[g].store (lastValues[g]);
+        for (int g = 0; g < groups; ++g)
+            for (int k = 0; k < 4; ++k)
+            {
+                auto& c = comb[(size_t) g / 2][(size_t) (4 * (g % 2) + k)];
+                c.last = lastValues[g][k];
+                c.index += n;
+                if (c.index == (int) c.buffer.size())
+                    c.index = 0;
+            }
+    }
 
     Parameters parameters;
     float gain = 0.015f;

@@ -478,8 +478,12 @@ void WavetableVoice::renderPiece (juce::AudioBuffer<float>& outputBuffer, int ou
         if (ampEnvelopeLinked)
             ampEnvelope.sendToLinked (e * perPeriod, ProcessType::audioRate);
 
-        // One count per sample, however the block is split.
-        const bool tick = ++controlCounter >= periodSteps && isModActive;
+        // One count per sample, however the block is split. While the matrix is off the count
+        // rests at the period instead of running on past the largest int (a voice may sound for
+        // hours), so the first sample after the matrix comes back on ticks.
+        if (controlCounter < periodSteps)
+            ++controlCounter;
+        const bool tick = controlCounter >= periodSteps && isModActive;
         // Without the matrix the copies still follow the oscillators' pitch and detune.
         bool detuneOnly = false;
         if (++detuneCounter >= periodSteps)

@@ -3,6 +3,7 @@
 #include "tests/engine/RenderFixture.h"
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace
@@ -120,6 +121,28 @@ TEST (WavetableVoice, ControlTicksCountSamplesHoweverMidiSplitsTheBlock)
     }
     EXPECT_GT (phases[0], 0.0);
     EXPECT_DOUBLE_EQ (phases[1], phases[0]);
+}
+
+// A voice may sound for hours with the modulation matrix off: its tick count must not run past
+// the largest int, and ticks resume on the first sample after the matrix comes back on.
+TEST (WavetableVoice, ControlTicksResumeAfterAnyTimeWithTheMatrixOff)
+{
+    RenderFixture f;
+    f.forEachVoice ([] (WavetableVoice& v)
+    {
+        v.lfo1.setFrequency (3.0);
+        v.isModActive = false;
+        v.controlCounter = std::numeric_limits<int>::max() - 100; // as after about 12 hours at 48 kHz
+    });
+    f.render (RenderFixture::noteOn (60), 512);
+    auto& v = f.voice (0);
+    EXPECT_GE (v.controlCounter, 16); // no wrap to a negative count
+    const auto restingPhase = v.lfo1.phase;
+
+    v.isModActive = true;
+    f.render (64);
+    EXPECT_NE (v.lfo1.phase, restingPhase);
+    EXPECT_LT (v.controlCounter, 16);
 }
 
 TEST (WavetableVoice, FreesItselfWhenTheReleaseHasFaded)

@@ -304,6 +304,51 @@ private:
             }
             return { a, b, f.weight };
         }
+
+        struct EightFrames
+        {
+            const float* a[8];
+            const float* b[8];
+            alignas (16) float weight[8];
+        };
+
+        // What eight next() calls give: the ramp steps one after another, and the frames of
+        // its eight positions are found four at a time, as findFrames() finds them.
+        void nextEight (EightFrames& out) noexcept
+        {
+            alignas (16) double values[8];
+            for (int s = 0; s < 8; ++s)
+            {
+                countdown -= countdown > 0 ? 1 : 0;
+                value = countdown > 0 ? value + step : target;
+                values[s] = value;
+            }
+            const __m128d zero = _mm_setzero_pd(), one = _mm_set1_pd (1.0);
+            const __m128 last = _mm_set1_ps ((float) (numFrames - 1));
+            alignas (16) int frame[8];
+            for (int h = 0; h < 8; h += 4)
+            {
+                // The position limited to 0 .. 1 (NaN to 0), then the first frame and the weight.
+                const __m128 pos = _mm_movelh_ps (_mm_cvtpd_ps (_mm_min_pd (_mm_max_pd (_mm_load_pd (values + h), zero), one)),
+                                                  _mm_cvtpd_ps (_mm_min_pd (_mm_max_pd (_mm_load_pd (values + h + 2), zero), one)));
+                const __m128 x = _mm_mul_ps (last, pos);
+                const __m128 first = _mm_min_ps (_mm_cvtepi32_ps (_mm_cvttps_epi32 (x)), last);
+                _mm_store_ps (out.weight + h, _mm_sub_ps (x, first));
+                _mm_store_si128 (reinterpret_cast<__m128i*> (frame + h), _mm_cvttps_epi32 (first));
+            }
+            for (int s = 0; s < 8; ++s)
+            {
+                if (frame[s] != frameA)
+                {
+                    frameA = frame[s];
+                    const int frameB = frameA + 1 < numFrames ? frameA + 1 : 0;
+                    a = set->frames[(size_t) frameA][(size_t) table].samples.data();
+                    b = set->frames[(size_t) frameB][(size_t) table].samples.data();
+                }
+                out.a[s] = a;
+                out.b[s] = b;
+            }
+        }
     };
 
     OneRamp firstLaneRamp() const noexcept

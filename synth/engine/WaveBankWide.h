@@ -156,8 +156,8 @@ TAVIK_AVX2 inline __m256 step (Registers& reg, const Lanes& in, const Frames& fr
 
 // Adds (or with replace, writes) the panned sums of the next n steps of the eight lanes. Eight
 // steps at a time: their values are turned so that each lane's eight values lie in one vector,
-// and each step's sum runs over the lanes in order. The last steps go one at a time. The ramp's
-// next() gives the frames of each step, when the lanes ride one (read together only).
+// and each step's sum runs over the lanes in order. The last steps go one at a time. When the
+// lanes ride one ramp (read together), its nextEight() and next() give the frames of each step.
 template <Read read, typename Ramp>
 TAVIK_AVX2 void run (const Lanes& in, float* left, float* right, int n, bool replace, Ramp& ramp) noexcept
 {
@@ -177,8 +177,18 @@ TAVIK_AVX2 void run (const Lanes& in, float* left, float* right, int n, bool rep
     for (; j + 8 <= n; j += 8)
     {
         __m256 v[8];
-        for (int s = 0; s < 8; ++s)
-            v[s] = step<read> (reg, in, nextFrames());
+        if constexpr (read == Read::together)
+        {
+            typename Ramp::EightFrames eight;
+            ramp.nextEight (eight);
+            for (int s = 0; s < 8; ++s)
+                v[s] = step<read> (reg, in, Frames { eight.a[s], eight.b[s], eight.weight[s] });
+        }
+        else
+        {
+            for (int s = 0; s < 8; ++s)
+                v[s] = step<read> (reg, in, Frames {});
+        }
         transpose (v); // v[k]: lane k at the eight steps
 
         // Lanes past the size add +0 x value, which leaves every sum as it is.

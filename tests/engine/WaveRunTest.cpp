@@ -136,11 +136,12 @@ TEST (WaveRun, BankSumsEqualOscillatorsReadOneByOne)
     const auto wave = randomWave (7);
     const double nan = std::numeric_limits<double>::quiet_NaN();
 
-    struct Case { int count; bool ramps; bool copies; };
+    struct Case { int count; bool ramps; bool copies; double copiesTarget = 0.9; };
     for (const bool wide : bankPasses())
     for (const auto c : { Case { 1, false, false }, Case { 3, false, false }, Case { 4, true, false },
                           Case { 5, false, false }, Case { 8, false, false }, Case { 2, true, false },
-                          Case { 8, true, false }, Case { 6, true, true }, Case { 8, false, true } })
+                          Case { 8, true, false }, Case { 6, true, true }, Case { 8, false, true },
+                          Case { 7, true, true, nan }, Case { 8, true, true, -0.3 } })
     {
         SCOPED_TRACE (wide ? "eight lanes" : "four lanes");
         std::vector<WaveTableOsc> oscillators ((size_t) c.count);
@@ -154,7 +155,7 @@ TEST (WaveRun, BankSumsEqualOscillatorsReadOneByOne)
                 osc.phaseIncrement = 0.003 + 1e-5 * k;
                 osc.position.reset (c.ramps ? 23 : 0);
                 osc.position.setCurrentAndTargetValue (0.2);
-                osc.position.setTargetValue (0.9);
+                osc.position.setTargetValue (c.copiesTarget);
             }
             else
             {

@@ -16,8 +16,8 @@ namespace juce
 // order, so that it gives the framework's output to the bit. Its delay lines wrap by comparison
 // instead of a division per line and sample. The combs of a channel are independent of each
 // other and of the all-passes, so they run first for a stretch of samples, four combs side by
-// side in vector lanes, and the all-passes follow sample by sample. The dry path has a gain of 2 and the wet path of 3
-// (scaled by the width), which the processor compensates after it.
+// side in vector lanes, and the all-passes follow sample by sample. The dry path has a gain of 2
+// and the wet path of 3 (scaled by the width), which the processor compensates after it.
 class KvReverb
 {
 public:

@@ -271,6 +271,19 @@ private:
     }
 
     // The frames a step reads when every lane reads the same ones.
+    // framesAt() for four positions: their first frames, and the weights of the frames after.
+    static __m128i firstFrames (__m128d positions01, __m128d positions23, __m128 lastFrame, __m128& weight) noexcept
+    {
+        // The position limited to 0 .. 1 (NaN to 0).
+        const __m128d zero = _mm_setzero_pd(), one = _mm_set1_pd (1.0);
+        const __m128 pos = _mm_movelh_ps (_mm_cvtpd_ps (_mm_min_pd (_mm_max_pd (positions01, zero), one)),
+                                          _mm_cvtpd_ps (_mm_min_pd (_mm_max_pd (positions23, zero), one)));
+        const __m128 x = _mm_mul_ps (lastFrame, pos);
+        const __m128 first = _mm_min_ps (_mm_cvtepi32_ps (_mm_cvttps_epi32 (x)), lastFrame);
+        weight = _mm_sub_ps (x, first);
+        return _mm_cvttps_epi32 (first);
+    }
+
     struct Frames
     {
         const float* a = nullptr;
@@ -296,13 +309,20 @@ private:
             countdown -= countdown > 0 ? 1 : 0;
             value = countdown > 0 ? value + step : target;
             const auto f = WaveTableOsc::framesAt (value, numFrames);
-            if (f.a != frameA)
-            {
-                frameA = f.a;
-                a = set->frames[(size_t) f.a][(size_t) table].samples.data();
-                b = set->frames[(size_t) f.b][(size_t) table].samples.data();
-            }
+            moveTo (f.a);
             return { a, b, f.weight };
+        }
+
+        // Looks up the tables of a first frame and the one after it (past the last, frame 0),
+        // when the first frame has moved.
+        void moveTo (int first) noexcept
+        {
+            if (first == frameA)
+                return;
+            frameA = first;
+            const int after = first + 1 < numFrames ? first + 1 : 0;
+            a = set->frames[(size_t) first][(size_t) table].samples.data();
+            b = set->frames[(size_t) after][(size_t) table].samples.data();
         }
 
         struct EightFrames
@@ -323,28 +343,18 @@ private:
                 value = countdown > 0 ? value + step : target;
                 values[s] = value;
             }
-            const __m128d zero = _mm_setzero_pd(), one = _mm_set1_pd (1.0);
             const __m128 last = _mm_set1_ps ((float) (numFrames - 1));
             alignas (16) int frame[8];
             for (int h = 0; h < 8; h += 4)
             {
-                // The position limited to 0 .. 1 (NaN to 0), then the first frame and the weight.
-                const __m128 pos = _mm_movelh_ps (_mm_cvtpd_ps (_mm_min_pd (_mm_max_pd (_mm_load_pd (values + h), zero), one)),
-                                                  _mm_cvtpd_ps (_mm_min_pd (_mm_max_pd (_mm_load_pd (values + h + 2), zero), one)));
-                const __m128 x = _mm_mul_ps (last, pos);
-                const __m128 first = _mm_min_ps (_mm_cvtepi32_ps (_mm_cvttps_epi32 (x)), last);
-                _mm_store_ps (out.weight + h, _mm_sub_ps (x, first));
-                _mm_store_si128 (reinterpret_cast<__m128i*> (frame + h), _mm_cvttps_epi32 (first));
+                __m128 weight;
+                const __m128i first = firstFrames (_mm_load_pd (values + h), _mm_load_pd (values + h + 2), last, weight);
+                _mm_store_ps (out.weight + h, weight);
+                _mm_store_si128 (reinterpret_cast<__m128i*> (frame + h), first);
             }
             for (int s = 0; s < 8; ++s)
             {
-                if (frame[s] != frameA)
-                {
-                    frameA = frame[s];
-                    const int frameB = frameA + 1 < numFrames ? frameA + 1 : 0;
-                    a = set->frames[(size_t) frameA][(size_t) table].samples.data();
-                    b = set->frames[(size_t) frameB][(size_t) table].samples.data();
-                }
+                moveTo (frame[s]);
                 out.a[s] = a;
                 out.b[s] = b;
             }
@@ -506,14 +516,8 @@ private:
         group.ramp23 = _mm_or_pd (_mm_and_pd (running23, _mm_add_pd (group.ramp23, group.step23)),
                                   _mm_andnot_pd (running23, group.target23));
 
-        // The position limited to 0 .. 1 (NaN to 0), then the frame pair as GetOutput() finds it.
-        const __m128d zeroD = _mm_setzero_pd(), oneD = _mm_set1_pd (1.0);
-        const __m128 pos = _mm_movelh_ps (_mm_cvtpd_ps (_mm_min_pd (_mm_max_pd (group.ramp01, zeroD), oneD)),
-                                          _mm_cvtpd_ps (_mm_min_pd (_mm_max_pd (group.ramp23, zeroD), oneD)));
-        const __m128 x = _mm_mul_ps (group.lastFrame, pos);
-        const __m128 frameA = _mm_min_ps (_mm_cvtepi32_ps (_mm_cvttps_epi32 (x)), group.lastFrame);
-        weight = _mm_sub_ps (x, frameA);
-        const __m128i a = _mm_cvttps_epi32 (frameA);
+        // The frame pair as GetOutput() finds it.
+        const __m128i a = firstFrames (group.ramp01, group.ramp23, group.lastFrame, weight);
         const __m128i next = _mm_add_epi32 (a, _mm_set1_epi32 (1));
         const __m128i b = _mm_and_si128 (_mm_cmplt_epi32 (next, group.frames), next);
 

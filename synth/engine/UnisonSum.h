@@ -23,7 +23,7 @@ public:
     // samples of scratch for copies read one by one.
     void render (std::vector<KvOsc>& copies, int count, float* left, float* right, float* wave, int n) noexcept
     {
-        if (held && ! retuneAll (copies, count))
+        if (held && ! together && ! retuneAll (copies, count))
             release();
 
         bool oneByOne = false; // copies outside the bank were added to cleared sums
@@ -59,20 +59,82 @@ public:
             bank.addRun (left, right, n, &mix);
         else
             bank.writeRun (left, right, n, &mix);
-        if (! held || bank.moving)
+        if (together)
+        {
+            if (bank.moving)
+                sharedRamp.setRunState (bank.rampValue[0], bank.rampCountdown[0]);
+        }
+        else if (! held || bank.moving)
             bank.finish (banked);
+    }
+
+    // A control tick's retune of held copies that ride one position ramp, done in the bank alone:
+    // copy k takes increments[k] (what the copies' own retune would set) and their ramp is
+    // retargeted to position. The copies get their increments and ramps back at release(). False
+    // when the bank cannot follow this way; the copies then hold their whole state again, to be
+    // retuned one by one.
+    bool retuneTogether (const double* increments, int count, double position) noexcept
+    {
+        if (! held || bank.size != count || (! together && ! startTogether()))
+            return false;
+        auto ramp = sharedRamp;
+        ramp.setTargetValue (position);
+        // A resting bank reads fixed frames; a moving one whose ramp has landed is built anew, at rest.
+        const bool follows = bank.moving ? ramp.isSmoothing()
+                                         : ! ramp.isSmoothing() && ramp.getTargetValue() == bank.rampTarget[0];
+        bool onTable = follows;
+        for (int k = 0; k < count && onTable; ++k)
+            onTable = increments[k] >= keptTable.lowest && increments[k] < keptTable.highest
+                   && increments[k] >= 0.0 && increments[k] < WaveTableOsc::phaseWrap;
+        if (! onTable)
+        {
+            handBack();
+            return false;
+        }
+        sharedRamp = ramp;
+        bank.retuneTogether (increments, ramp);
+        return true;
     }
 
     // Gives the held phases back to the copies. Call at the end of every render piece, before
     // anything else reads, moves or replaces the copies.
     void release() noexcept
     {
+        handBack();
         if (held)
             bank.finishPhases (banked); // the ramps went back after the last run
         held = false;
     }
 
 private:
+    // The copies of a held bank ride one ramp on one table, so a tick can retune them together.
+    bool startTogether() noexcept
+    {
+        if (! bank.rideOneRamp())
+            return false;
+        for (int k = 1; k < bank.size; ++k)
+            if (! banked[(size_t) k]->position.sameStateAs (banked[0]->position))
+                return false;
+        keptTable = banked[0]->keptTableRange();
+        sharedRamp = banked[0]->position;
+        together = true;
+        return true;
+    }
+
+    // The increments and the ramp retuned in the bank go back to the copies.
+    void handBack() noexcept
+    {
+        if (! together)
+            return;
+        together = false;
+        for (int k = 0; k < bank.size; ++k)
+        {
+            auto& copy = *banked[(size_t) k];
+            copy.baseIncrement = copy.phaseIncrement = bank.increment[k];
+            copy.position = sharedRamp;
+        }
+    }
+
     bool retuneAll (std::vector<KvOsc>& copies, int count) noexcept
     {
         if (bank.size != count)
@@ -93,5 +155,9 @@ private:
     WaveBank bank;
     std::array<KvOsc*, WaveBank::capacity> banked {};
     bool held = false;
+    // Retuned in the bank: the copies' increments and ramps wait in the bank and sharedRamp.
+    bool together = false;
+    LinearRamp sharedRamp;
+    WaveTableOsc::TableRange keptTable {};
     BlendedFrames mix;
 };

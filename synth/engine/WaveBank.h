@@ -111,6 +111,26 @@ struct WaveBank
         return true;
     }
 
+    // Unison copies retargeted together keep equal ramps on one table: their frames are found once.
+    bool rideOneRamp() const noexcept
+    {
+        for (int k = 1; k < size; ++k)
+            if (sets[k] != sets[0] || tableIndex[k] != tableIndex[0] || rampValue[k] != rampValue[0]
+                || rampStep[k] != rampStep[0] || rampTarget[k] != rampTarget[0] || rampCountdown[k] != rampCountdown[0])
+                return false;
+        return true;
+    }
+
+    // What retune() does to lanes that ride one ramp, given their new increments (each in
+    // range, on the lane's present table) and the ramp as the oscillators would hold it.
+    void retuneTogether (const double* increments, const LinearRamp& ramp) noexcept
+    {
+        std::copy (increments, increments + size, increment);
+        if (moving)
+            for (int k = 0; k < size; ++k)
+                takeRamp (k, ramp);
+    }
+
     // Adds the sums of the next n steps to left[0..n) and right[0..n).
     void addRun (float* left, float* right, int n, BlendedFrames* blend = nullptr) noexcept
     {
@@ -260,16 +280,6 @@ private:
     }
 
 #if TAVIK_WAVE_BANK_SSE2
-    // Unison copies retargeted together keep equal ramps on one table: their frames are found once.
-    bool rideOneRamp() const noexcept
-    {
-        for (int k = 1; k < size; ++k)
-            if (sets[k] != sets[0] || tableIndex[k] != tableIndex[0] || rampValue[k] != rampValue[0]
-                || rampStep[k] != rampStep[0] || rampTarget[k] != rampTarget[0] || rampCountdown[k] != rampCountdown[0])
-                return false;
-        return true;
-    }
-
     // The frames a step reads when every lane reads the same ones.
     // framesAt() for four positions: their first frames, and the weights of the frames after.
     static __m128i firstFrames (__m128d positions01, __m128d positions23, __m128 lastFrame, __m128& weight) noexcept

@@ -8,6 +8,8 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <limits>
+
 class WaveTableOsc
 {
 public:
@@ -107,6 +109,24 @@ public:
             }
         }
         tableIndex = numTables - 1;
+    }
+
+    // The increments for which selectTable() keeps the present table: lowest <= increment <
+    // highest. Empty when it would search the tables anew for any increment.
+    struct TableRange
+    {
+        double lowest, highest;
+    };
+
+    TableRange keptTableRange() const noexcept
+    {
+        const int t = tableIndex;
+        if (numTables == 0 || ! topFrequenciesAscend || t < 0 || t >= numTables)
+            return { 1.0, 0.0 };
+        const auto& frame0 = tables->frames[0];
+        constexpr auto infinity = std::numeric_limits<double>::infinity();
+        return { t == 0 ? -infinity : frame0[(size_t) t - 1].topFreq,
+                 t == numTables - 1 ? infinity : frame0[(size_t) t].topFreq };
     }
 
     // Replaces the tables by a shared, immutable set (not while the audio thread reads).

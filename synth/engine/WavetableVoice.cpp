@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <tuple>
 
 namespace
 {
@@ -771,9 +772,14 @@ void WavetableVoice::renderBlockEnd (juce::AudioBuffer<float>& outputBuffer, int
             outputBuffer.addFrom (ch, outputStart, noise.getChannelPointer ((size_t) ch), numSamples);
 }
 
+double WavetableVoice::copyIncrement (double increment) noexcept
+{
+    return juce::jlimit (0.0, 0.5, increment);
+}
+
 void WavetableVoice::setCopyIncrement (KvOsc& copy, double increment)
 {
-    copy.baseIncrement = copy.phaseIncrement = juce::jlimit (0.0, 0.5, increment);
+    copy.baseIncrement = copy.phaseIncrement = copyIncrement (increment);
     copy.selectTable();
 }
 
@@ -804,13 +810,22 @@ void WavetableVoice::classicUnisonDetune (double amount)
     const auto n = (int) std::min (unisonOsc1.size(), unisonOsc2.size());
     for (int k = 0; k < n; ++k)
         unisonLfoValues[(size_t) k] = unisonLfos[(size_t) k].processSample (0.0);
+    std::array<double, maxUnisonCopies> increments1, increments2;
     for (int k = 0; k < n; ++k)
     {
-        setCopyIncrement (unisonOsc1[(size_t) k], osc1.phaseIncrement + unisonLfoValues[(size_t) k] * 2e-5 * amount);
-        setCopyIncrement (unisonOsc2[(size_t) k], osc2.phaseIncrement + unisonLfoValues[(size_t) (n - 1 - k)] * 2e-5 * amount);
+        increments1[(size_t) k] = copyIncrement (osc1.phaseIncrement + unisonLfoValues[(size_t) k] * 2e-5 * amount);
+        increments2[(size_t) k] = copyIncrement (osc2.phaseIncrement + unisonLfoValues[(size_t) (n - 1 - k)] * 2e-5 * amount);
     }
-    followPosition (unisonOsc1, n, osc1);
-    followPosition (unisonOsc2, n, osc2);
+    // Copies kept together in their sum's bank are retuned there; the others one by one.
+    for (auto [copies, increments, sum, main] : { std::tuple { &unisonOsc1, &increments1, &unisonSum1, &osc1 },
+                                                  std::tuple { &unisonOsc2, &increments2, &unisonSum2, &osc2 } })
+    {
+        if (sum->retuneTogether (increments->data(), n, main->position.getCurrentValue()))
+            continue;
+        for (int k = 0; k < n; ++k)
+            setCopyIncrement ((*copies)[(size_t) k], (*increments)[(size_t) k]);
+        followPosition (*copies, n, *main);
+    }
 }
 
 void WavetableVoice::randomUnisonDetune (double amount)

@@ -156,6 +156,7 @@ private:
     void drawUnisonLfoRates (juce::Random& random);
     void classicUnisonDetune (double amount);
     void randomUnisonDetune (double amount);
+    static double copyIncrement (double increment) noexcept; // limited to 0 .. 0.5
     static void setCopyIncrement (KvOsc& copy, double increment);
     static void followPosition (std::vector<KvOsc>& copies, int n, const KvOsc& main);
     static void applyUnisonSpread (std::vector<KvOsc>& copies, double pan);

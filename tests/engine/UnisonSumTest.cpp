@@ -3,6 +3,7 @@
 #include "synth/engine/UnisonSum.h"
 #include "synth/engine/WaveUtils.h"
 
+#include <cmath>
 #include <vector>
 
 namespace
@@ -93,5 +94,67 @@ TEST (UnisonSum, KeptBankFollowsTheCopiesRunByRun)
             EXPECT_EQ (copies[k].phase, reference[k].phase) << k;
             EXPECT_EQ (copies[k].position.getCurrentValue(), reference[k].position.getCurrentValue()) << k;
         }
+    }
+}
+
+// Ticks that retune the kept copies together, in the bank, against the same ticks done copy by
+// copy: the same sums to the bit and the same copies after release(), through a ramp that starts,
+// rides and lands, a tick onto another mip table, an increment of NaN and a resting stretch.
+TEST (UnisonSum, RetuningTogetherMatchesRetuningEachCopy)
+{
+    const auto wave = morphingWave();
+    auto together = makeCopies (wave, 0.25);
+    for (auto& copy : together)
+        copy.position.reset (40);
+    auto oneByOne = together;
+    UnisonSum sumTogether (waveTableLength), sumOneByOne (waveTableLength);
+    constexpr int run = 16;
+    std::vector<float> left (run), right (run), expectedLeft (run), expectedRight (run), scratch (run);
+
+    const auto positionAt = [] (int r) { return r < 6 ? 0.25 + 0.05 * r : (r < 14 ? 0.5 : 0.125); };
+    int retunedTogether = 0;
+    for (int r = 0; r < 24; ++r)
+    {
+        if (r > 0)
+        {
+            double increments[8];
+            for (int k = 0; k < 8; ++k)
+                increments[k] = r == 9 ? 0.06 : (r == 11 && k == 2 ? std::nan ("") : 0.004 + 1e-5 * k + 1e-6 * r);
+            const auto position = positionAt (r);
+            if (sumTogether.retuneTogether (increments, 8, position))
+                ++retunedTogether;
+            else
+                for (int k = 0; k < 8; ++k)
+                {
+                    together[(size_t) k].baseIncrement = together[(size_t) k].phaseIncrement = increments[k];
+                    together[(size_t) k].selectTable();
+                    together[(size_t) k].position.setTargetValue (position);
+                }
+            for (int k = 0; k < 8; ++k)
+            {
+                oneByOne[(size_t) k].baseIncrement = oneByOne[(size_t) k].phaseIncrement = increments[k];
+                oneByOne[(size_t) k].selectTable();
+                oneByOne[(size_t) k].position.setTargetValue (position);
+            }
+        }
+        sumTogether.render (together, 8, left.data(), right.data(), scratch.data(), run);
+        sumOneByOne.render (oneByOne, 8, expectedLeft.data(), expectedRight.data(), scratch.data(), run);
+        for (int j = 0; j < run; ++j)
+        {
+            ASSERT_EQ (left[(size_t) j], expectedLeft[(size_t) j]) << "run " << r << " step " << j;
+            ASSERT_EQ (right[(size_t) j], expectedRight[(size_t) j]) << "run " << r << " step " << j;
+        }
+    }
+    EXPECT_GT (retunedTogether, 12); // most ticks took the short way
+
+    sumTogether.release();
+    sumOneByOne.release();
+    for (size_t k = 0; k < together.size(); ++k)
+    {
+        EXPECT_EQ (together[k].phase, oneByOne[k].phase) << k;
+        EXPECT_EQ (together[k].phaseIncrement, oneByOne[k].phaseIncrement) << k;
+        EXPECT_EQ (together[k].baseIncrement, oneByOne[k].baseIncrement) << k;
+        EXPECT_EQ (together[k].tableIndex, oneByOne[k].tableIndex) << k;
+        EXPECT_TRUE (together[k].position.sameStateAs (oneByOne[k].position)) << k;
     }
 }

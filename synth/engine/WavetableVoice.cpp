@@ -472,6 +472,42 @@ void WavetableVoice::renderPiece (juce::AudioBuffer<float>& outputBuffer, int ou
     };
     for (int i = 0; i < numSamples; ++i)
     {
+        // Samples before the next tick or detune count only step the glide and the envelope:
+        // they go in a loop of their own. The increments the glide sets are read only at ticks,
+        // so its last value is the one that counts.
+        if (const int quiet = ampEnvelopeLinked ? 0 : std::min (numSamples - i, samplesBeforeControlEvent (periodSteps)); quiet > 0)
+        {
+            const int end = i + quiet, start = i;
+            bool freed = false;
+            double glide = 0.0;
+            for (; i < end; ++i)
+            {
+                if (glideMoves)
+                    glide = glideFrequency.getNextValue();
+                const auto e = ampEnvelope.getNextSample();
+                gains[i] = e;
+                if (e < 0.0001f && isReleased)
+                {
+                    freed = true;
+                    break;
+                }
+            }
+            const int stepped = i - start + (freed ? 1 : 0);
+            if (glideMoves)
+                glideTo (glide);
+            if (controlCounter < periodSteps)
+                controlCounter += std::min (stepped, periodSteps - controlCounter);
+            detuneCounter += stepped;
+            if (freed)
+            {
+                freeVoice();
+                rendered = i + 1;
+                break;
+            }
+            if (i == numSamples)
+                break;
+        }
+
         if (glideMoves)
             glideTo (glideFrequency.getNextValue());
 
@@ -554,6 +590,15 @@ void WavetableVoice::renderPiece (juce::AudioBuffer<float>& outputBuffer, int ou
             b->clear (rendered, numSamples - rendered);
 
     renderBlockEnd (outputBuffer, outputStart, numSamples);
+}
+
+int WavetableVoice::samplesBeforeControlEvent (int periodSteps) const noexcept
+{
+    // The sample whose count reaches the period ticks (with the matrix on) or steps the detune.
+    int quiet = periodSteps - detuneCounter - 1;
+    if (isModActive)
+        quiet = std::min (quiet, periodSteps - controlCounter - 1);
+    return quiet;
 }
 
 void WavetableVoice::renderOscillators (int from, int to, bool unisonRuns, float unisonGain)

@@ -149,6 +149,8 @@ private:
     void renderSilent();
     void renderPiece (juce::AudioBuffer<float>& outputBuffer, int outputStart, int numSamples);
     void renderOscillators (int from, int to, bool unisonRuns, float unisonGain);
+    // Samples from now on before one whose count ticks or steps the detune (0 or less: the next).
+    int samplesBeforeControlEvent (int periodSteps) const noexcept;
     void renderBlockEnd (juce::AudioBuffer<float>& outputBuffer, int outputStart, int numSamples);
     void freeVoice();
     void setEnvelopeParameters();

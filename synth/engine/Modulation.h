@@ -6,6 +6,8 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <tuple>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -30,7 +32,8 @@ public:
     LambdaTarget() = default;
     explicit LambdaTarget (Callback cb) : callback (std::move (cb)) {}
 
-    void receiveFromSource (double value, ProcessType type, double amount) override
+    // Final, so that a push can call it without going through the virtual table.
+    void receiveFromSource (double value, ProcessType type, double amount) final
     {
         if (callback)
             callback (value, type, amount);
@@ -87,13 +90,28 @@ public:
     class Link
     {
     public:
-        explicit Link (std::unique_ptr<Caller> c, double a = 0.0) : caller (std::move (c)), amount (a) {}
-        Link (Link&& other) noexcept : caller (std::move (other.caller)), amount (other.getAmount()) {}
+        explicit Link (std::unique_ptr<Caller> c, double a = 0.0, LambdaTarget* direct = nullptr)
+            : caller (std::move (c)), lambda (direct), amount (a)
+        {
+        }
+        Link (Link&& other) noexcept : caller (std::move (other.caller)), lambda (other.lambda), amount (other.getAmount()) {}
         Link& operator= (Link&& other) noexcept
         {
             caller = std::move (other.caller);
+            lambda = other.lambda;
             setAmount (other.getAmount());
             return *this;
+        }
+
+        // Calls the caller; a lambda target's callback is reached without the two virtual calls
+        // in between. Pushes run at every control tick of every voice.
+        template <typename... CallArgs>
+        void call (CallArgs... args)
+        {
+            if constexpr (std::is_same_v<std::tuple<Args...>, std::tuple<double, ProcessType, double>>)
+                if (lambda != nullptr)
+                    return lambda->LambdaTarget::receiveFromSource (args...);
+            caller->call (args...);
         }
 
         double getAmount() const noexcept { return amount.load (std::memory_order_relaxed); }
@@ -102,6 +120,7 @@ public:
         std::unique_ptr<Caller> caller;
 
     private:
+        LambdaTarget* lambda; // the target, when the caller only calls its receiveFromSource
         std::atomic<double> amount;
     };
 
@@ -114,7 +133,11 @@ public:
     template <typename T>
     void add (T& target, typename Listener<T>::Member member, double amount = 0.0)
     {
-        links.emplace_back (std::make_unique<Listener<T>> (&target, member), amount);
+        LambdaTarget* direct = nullptr;
+        if constexpr (std::is_same_v<typename Listener<T>::Member, void (Target::*) (double, ProcessType, double)>)
+            if (member == &Target::receiveFromSource)
+                direct = dynamic_cast<LambdaTarget*> (&target);
+        links.emplace_back (std::make_unique<Listener<T>> (&target, member), amount, direct);
     }
 
     // Calls every link whose amount is not 0, in order: for the render, where a link at 0 would
@@ -124,7 +147,7 @@ public:
     {
         for (auto& link : links)
             if (const auto amount = link.getAmount(); amount != 0.0)
-                link.caller->call (leadingArgs..., amount);
+                link.call (leadingArgs..., amount);
     }
 
     // Calls every link in order, zero amounts included.
@@ -132,7 +155,7 @@ public:
     void callAll (CallArgs... leadingArgs)
     {
         for (auto& link : links)
-            link.caller->call (leadingArgs..., link.getAmount());
+            link.call (leadingArgs..., link.getAmount());
     }
 
     // First link whose caller equals the probe, or nullptr.

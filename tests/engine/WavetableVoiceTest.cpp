@@ -169,6 +169,38 @@ TEST (WavetableVoice, FreesItselfWhenTheReleaseHasFaded)
     EXPECT_EQ (after.getMagnitude (0, 512), 0.0f);
 }
 
+// The voice frees itself after the same number of samples, with its tick count and LFO where
+// they would be, whether its samples between ticks go one by one (as they must while the
+// amplitude envelope pushes to a link) or together, and in blocks of any size.
+TEST (WavetableVoice, FreesAfterTheSameSamplesHoweverItsSamplesAreStepped)
+{
+    std::vector<std::pair<int, double>> endings; // tick count, LFO phase
+    for (const auto& [block, oneByOne] : { std::pair { 512, true }, { 1, false }, { 7, false }, { 512, false } })
+    {
+        RenderFixture f;
+        f.forEachVoice ([oneByOne = oneByOne] (WavetableVoice& v)
+        {
+            v.ampParameters = { 0.01f, 0.01f, 0.5f, 0.1f };
+            v.lfo1.setFrequency (3.0);
+            if (oneByOne)
+                v.ampEnvelope.findLink (v.filter2.cutoffTarget)->setAmount (0.5); // moves no count or LFO
+        });
+        f.render (RenderFixture::noteOn (60), 4800);
+        juce::MidiBuffer release;
+        release.addEvent (juce::MidiMessage::noteOff (1, 60), 0);
+        for (int start = 0; start < 9600; start += 3200) // the fade-out ends at a different point of a tick's period
+        {
+            f.render (release, 3200 + start % 5, block);
+            release.clear();
+        }
+        auto& v = f.voice (0);
+        EXPECT_FALSE (v.isVoiceActive()) << block;
+        endings.emplace_back (v.controlCounter, v.lfo1.phase);
+    }
+    for (size_t k = 1; k < endings.size(); ++k)
+        EXPECT_EQ (endings[k], endings[0]) << k;
+}
+
 TEST (WavetableVoice, UnisonSumIsScaledByCopyCount)
 {
     // Copies without detune play in phase; their left gains sum to n/2 against 0.5 for the

@@ -27,6 +27,7 @@ struct WaveBank
     int length = 0;
     bool sharedTables = true; // every lane reads the same fixed pair of tables
     bool moving = false;      // a lane's table position ramps, so frames are found at each step
+    bool oneRamp = false;     // every lane was given the same ramp on the same table
 #if TAVIK_WAVE_BANK_WIDE
     // Banks of more than four lanes step all eight in one AVX2 pass where the processor has it
     // (except lanes on ramps of their own). Either pass gives the same bits.
@@ -88,6 +89,7 @@ struct WaveBank
         length = 0;
         sharedTables = true;
         moving = false;
+        oneRamp = false;
         mixed = nullptr;
     }
 
@@ -104,7 +106,10 @@ struct WaveBank
             || osc.getTables().get() != sets[k] || osc.tableIndex != tableIndex[k] || left != gainL[k] || right != gainR[k])
             return false;
         if (moving)
+        {
             takeRamp (k, osc.position);
+            oneRamp = false;
+        }
         else if (osc.position.isSmoothing() || osc.position.getTargetValue() != rampTarget[k])
             return false;
         increment[k] = inc;
@@ -114,6 +119,8 @@ struct WaveBank
     // Unison copies retargeted together keep equal ramps on one table: their frames are found once.
     bool rideOneRamp() const noexcept
     {
+        if (oneRamp)
+            return true;
         for (int k = 1; k < size; ++k)
             if (sets[k] != sets[0] || tableIndex[k] != tableIndex[0] || rampValue[k] != rampValue[0]
                 || rampStep[k] != rampStep[0] || rampTarget[k] != rampTarget[0] || rampCountdown[k] != rampCountdown[0])
@@ -129,6 +136,7 @@ struct WaveBank
         if (moving)
             for (int k = 0; k < size; ++k)
                 takeRamp (k, ramp);
+        oneRamp = true;
     }
 
     // Adds the sums of the next n steps to left[0..n) and right[0..n).

@@ -5,6 +5,7 @@
 #include "synth/engine/WaveBank.h"
 #include "synth/engine/WaveRun.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -82,10 +83,9 @@ public:
         // A resting bank reads fixed frames; a moving one whose ramp has landed is built anew, at rest.
         const bool follows = bank.moving ? ramp.isSmoothing()
                                          : ! ramp.isSmoothing() && ramp.getTargetValue() == bank.rampTarget[0];
-        bool onTable = follows;
-        for (int k = 0; k < count && onTable; ++k)
-            onTable = increments[k] >= keptTable.lowest && increments[k] < keptTable.highest
-                   && increments[k] >= 0.0 && increments[k] < WaveTableOsc::phaseWrap;
+        bool onTable = follows; // every increment on the present table and in range (NaN is neither)
+        for (int k = 0; k < count; ++k)
+            onTable &= (increments[k] >= keptTable.lowest) & (increments[k] < keptTable.highest);
         if (! onTable)
         {
             handBack();
@@ -116,6 +116,8 @@ private:
             if (! banked[(size_t) k]->position.sameStateAs (banked[0]->position))
                 return false;
         keptTable = banked[0]->keptTableRange();
+        keptTable.lowest = std::max (keptTable.lowest, 0.0); // and the bank's range
+        keptTable.highest = std::min (keptTable.highest, WaveTableOsc::phaseWrap);
         sharedRamp = banked[0]->position;
         together = true;
         return true;
@@ -158,6 +160,6 @@ private:
     // Retuned in the bank: the copies' increments and ramps wait in the bank and sharedRamp.
     bool together = false;
     LinearRamp sharedRamp;
-    WaveTableOsc::TableRange keptTable {};
+    WaveTableOsc::TableRange keptTable {}; // the increments that keep the copies' table, within the bank's range
     BlendedFrames mix;
 };

@@ -27,7 +27,7 @@ struct WaveBank
     int length = 0;
     bool sharedTables = true; // every lane reads the same fixed pair of tables
     bool moving = false;      // a lane's table position ramps, so frames are found at each step
-    bool oneRamp = false;     // every lane was given the same ramp on the same table
+    bool oneRamp = false;     // every lane rides the first lane's ramp, on the same table
 #if TAVIK_WAVE_BANK_WIDE
     // Banks of more than four lanes step all eight in one AVX2 pass where the processor has it
     // (except lanes on ramps of their own). Either pass gives the same bits.
@@ -134,8 +134,7 @@ struct WaveBank
     {
         std::copy (increments, increments + size, increment);
         if (moving)
-            for (int k = 0; k < size; ++k)
-                takeRamp (k, ramp);
+            takeRamp (0, ramp); // the lanes read the first lane's ramp, and hand it back to all
         oneRamp = true;
     }
 
@@ -164,8 +163,9 @@ struct WaveBank
         for (int k = 0; k < size; ++k)
         {
             oscillators[k]->phase = phase[k];
+            const int ramp = oneRamp ? 0 : k;
             if (moving)
-                oscillators[k]->position.setRunState (rampValue[k], rampCountdown[k]);
+                oscillators[k]->position.setRunState (rampValue[ramp], rampCountdown[ramp]);
         }
     }
 

@@ -89,6 +89,11 @@ struct ScalarLanes4
     // Lanes 0, 1 twice, and lanes 2, 3 twice.
     static ScalarLanes4 lowPairTwice (const ScalarLanes4& a) noexcept { return set (a.v[0], a.v[1], a.v[0], a.v[1]); }
     static ScalarLanes4 highPairTwice (const ScalarLanes4& a) noexcept { return set (a.v[2], a.v[3], a.v[2], a.v[3]); }
+    // Lanes 0, 1 of a, then lanes 2, 3 of b.
+    static ScalarLanes4 lowPairThenHighPair (const ScalarLanes4& a, const ScalarLanes4& b) noexcept
+    {
+        return set (a.v[0], a.v[1], b.v[2], b.v[3]);
+    }
 
     // Rows become columns: afterwards a holds the old lane 0 of a, b, c, d, and so on.
     static void transpose (ScalarLanes4& a, ScalarLanes4& b, ScalarLanes4& c, ScalarLanes4& d) noexcept
@@ -138,6 +143,10 @@ struct SseLanes4
     static SseLanes4 combine (SseLanes4 a, SseLanes4 b) noexcept { return { _mm_or_ps (a.v, b.v) }; }
     static SseLanes4 lowPairTwice (SseLanes4 a) noexcept { return { _mm_movelh_ps (a.v, a.v) }; }
     static SseLanes4 highPairTwice (SseLanes4 a) noexcept { return { _mm_movehl_ps (a.v, a.v) }; }
+    static SseLanes4 lowPairThenHighPair (SseLanes4 a, SseLanes4 b) noexcept
+    {
+        return { _mm_shuffle_ps (a.v, b.v, _MM_SHUFFLE (3, 2, 1, 0)) };
+    }
 
     static void transpose (SseLanes4& a, SseLanes4& b, SseLanes4& c, SseLanes4& d) noexcept
     {

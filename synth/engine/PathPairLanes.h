@@ -7,6 +7,7 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include <cstddef>
+#include <type_traits>
 
 // Both signal paths of a voice side by side, as four lanes: path 1 left and right, path 2 left
 // and right. The drive's low-pass and the state-variable filter are recursions that wait on the
@@ -52,7 +53,8 @@ typename Lanes::Mask pathMask (bool path1, bool path2) noexcept
 }
 
 // The drives of the paths whose drive is on (null for a dry one): low-pass, gain, shaper, gain.
-template <typename Lanes, bool rampingGains>
+// Compiled for both drives on, no lane is dry and nothing is chosen lane by lane.
+template <typename Lanes, bool rampingGains, bool bothOn = false>
 struct DriveStep
 {
     Drive<float>* on[2];
@@ -103,7 +105,10 @@ struct DriveStep
         const auto lowPassed = x * b0 + state;
         state = x * b1 - lowPassed * a1;
         const auto shaped = FastTanh::lanes (lowPassed * pre) * post;
-        return Lanes::combine (Lanes::onlyWhere (wet, shaped), Lanes::onlyWhere (dry, x));
+        if constexpr (bothOn)
+            return shaped;
+        else
+            return Lanes::combine (Lanes::onlyWhere (wet, shaped), Lanes::onlyWhere (dry, x));
     }
 
     // The states snap to zero at the block end, as the per-channel filter does.
@@ -121,8 +126,12 @@ struct DriveStep
     }
 };
 
-// The filters of the paths whose filter is on (null for a dry one).
-template <typename Lanes>
+// A filter mode chosen lane by lane at run time, rather than compiled in.
+constexpr int anyMode = -1;
+
+// The filters of the paths whose filter is on (null for a dry one). Compiled for both filters on
+// in known modes (mode1, mode2), each lane simply takes its path's output.
+template <typename Lanes, int mode1 = anyMode, int mode2 = anyMode>
 struct FilterStep
 {
     KvFilter* on[2];
@@ -166,6 +175,14 @@ struct FilterStep
         s1 = high * g + band;
         const auto low = band * g + s2;
         s2 = band * g + low;
+        if constexpr (mode1 != anyMode && mode2 != anyMode)
+        {
+            const auto output = [&] (int mode) { return mode == lowPass ? low : (mode == bandPass ? band : high); };
+            if constexpr (mode1 == mode2)
+                return output (mode1);
+            else
+                return Lanes::lowPairThenHighPair (output (mode1), output (mode2));
+        }
         // Exactly one mask is on in each lane.
         return Lanes::combine (Lanes::combine (Lanes::onlyWhere (isLow, low), Lanes::onlyWhere (isBand, band)),
                                Lanes::combine (Lanes::onlyWhere (isHigh, high), Lanes::onlyWhere (isDry, x)));
@@ -188,12 +205,22 @@ struct FilterStep
     }
 };
 
+// How a pair of paths is compiled: for any settings, or for the usual steady voice (both drives
+// on, silent noise or none routed, both filters on in the modes given), where no lane is chosen
+// at run time.
+template <bool usual = false, int usualMode1 = anyMode, int usualMode2 = anyMode>
+struct PathShape
+{
+    static constexpr bool bothDrivesOn = usual, silentNoise = usual;
+    static constexpr int mode1 = usualMode1, mode2 = usualMode2;
+};
+
 // The whole path: drive, the noise where routed, the sub, filter.
-template <typename Lanes, bool rampingGains>
+template <typename Lanes, bool rampingGains, typename Shape = PathShape<>>
 struct PathStep
 {
-    DriveStep<Lanes, rampingGains> drive;
-    FilterStep<Lanes> filter;
+    DriveStep<Lanes, rampingGains, Shape::bothDrivesOn> drive;
+    FilterStep<Lanes, Shape::mode1, Shape::mode2> filter;
     typename Lanes::Mask takesNoise;
     Lanes noNoise; // -0 where the noise is not routed: adding it changes nothing, not even a zero's sign
 
@@ -201,7 +228,11 @@ struct PathStep
     // left and right, sub left and right.
     Lanes afterDrive (Lanes x, Lanes noiseAndSub) noexcept
     {
-        x = x + Lanes::combine (Lanes::onlyWhere (takesNoise, Lanes::lowPairTwice (noiseAndSub)), noNoise);
+        // Silent noise is +0 where routed, so what is added is noNoise itself.
+        if constexpr (Shape::silentNoise)
+            x = x + noNoise;
+        else
+            x = x + Lanes::combine (Lanes::onlyWhere (takesNoise, Lanes::lowPairTwice (noiseAndSub)), noNoise);
         return filter (x + Lanes::highPairTwice (noiseAndSub));
     }
 };
@@ -278,16 +309,16 @@ void loadColumns (const float* const (&channels)[4], size_t i, Lanes (&x)[4]) no
 // Drive, noise, sub and filter in one loop. The drive of the next four samples is written next
 // to the filter of the present four: the filter's recursion waits on each sample, and the drive's
 // independent work fills those waits.
-template <typename Lanes, bool rampingGains>
+template <typename Lanes, bool rampingGains, typename Shape = PathShape<>>
 void runPaths (float* const (&audio)[4], const float* const (&noiseAndSub)[4], size_t n, Drive<float>* const (&drives)[2],
                KvFilter* const (&filters)[2], bool noise1, bool noise2) noexcept
 {
+    using Step = PathStep<Lanes, rampingGains, Shape>;
     const auto z1 = noise1 ? 0.0f : -0.0f, z2 = noise2 ? 0.0f : -0.0f;
-    PathStep<Lanes, rampingGains> path { DriveStep<Lanes, rampingGains>::make (drives), FilterStep<Lanes>::make (filters),
-                                         pathMask<Lanes> (noise1, noise2), Lanes::set (z1, z1, z2, z2) };
+    Step path { decltype (Step::drive)::make (drives), decltype (Step::filter)::make (filters), pathMask<Lanes> (noise1, noise2),
+                Lanes::set (z1, z1, z2, z2) };
     const float* const in[] = { audio[0], audio[1], audio[2], audio[3] };
-    const auto filterColumns = [&noiseAndSub] (PathStep<Lanes, rampingGains>& p, Lanes (&driven)[4], size_t at,
-                                               float* const (&out)[4]) noexcept
+    const auto filterColumns = [&noiseAndSub] (Step& p, Lanes (&driven)[4], size_t at, float* const (&out)[4]) noexcept
     {
         Lanes e[4];
         loadColumns (noiseAndSub, at, e);
@@ -340,6 +371,42 @@ void runPaths (float* const (&audio)[4], const float* const (&noiseAndSub)[4], s
     path.drive.writeBack();
     path.filter.writeBack();
 }
+
+// The usual steady voice (both drives and both filters on, the noise silent or routed nowhere)
+// compiled for its pair of filter modes; false, with nothing done, for any other. Silent noise is
+// all +0.
+template <typename Lanes>
+bool runUsualPaths (float* const (&audio)[4], const float* const (&noiseAndSub)[4], size_t n,
+                    Drive<float>* const (&drives)[2], KvFilter* const (&filters)[2], bool noise1, bool noise2,
+                    bool noiseSilent) noexcept
+{
+    if (drives[0] == nullptr || drives[1] == nullptr || filters[0] == nullptr || filters[1] == nullptr
+        || ! (noiseSilent || (! noise1 && ! noise2)))
+        return false;
+    // Any mode other than low and band runs as high-pass, as KvFilter::process does.
+    const auto known = [] (int mode) { return mode == lowPass || mode == bandPass ? mode : (int) highPass; };
+    const auto run = [&] (auto mode1, auto mode2)
+    {
+        runPaths<Lanes, false, PathShape<true, decltype (mode1)::value, decltype (mode2)::value>> (audio, noiseAndSub, n, drives,
+                                                                                                  filters, noise1, noise2);
+    };
+    const auto withSecond = [&] (auto mode1)
+    {
+        switch (known (filters[1]->getMode()))
+        {
+            case lowPass: return run (mode1, std::integral_constant<int, lowPass>());
+            case bandPass: return run (mode1, std::integral_constant<int, bandPass>());
+            default: return run (mode1, std::integral_constant<int, highPass>());
+        }
+    };
+    switch (known (filters[0]->getMode()))
+    {
+        case lowPass: withSecond (std::integral_constant<int, lowPass>()); break;
+        case bandPass: withSecond (std::integral_constant<int, bandPass>()); break;
+        default: withSecond (std::integral_constant<int, highPass>()); break;
+    }
+    return true;
+}
 } // namespace pathlanes
 
 // Which stages ran side by side in a processPathPairInLanes call.
@@ -351,10 +418,11 @@ struct PathPairLaneUse
 
 // Both paths of a voice as VoiceSignalPaths::processPath on each. Drives and filters that are
 // steady (no fade or crossfade in either path) run side by side, in one loop when both are.
+// noiseSilent: the caller knows the noise block holds only +0.
 template <typename Lanes>
 PathPairLaneUse processPathPairInLanes (VoicePath& path1, VoicePath& path2, const juce::dsp::AudioBlock<float>& noise,
                                         const juce::dsp::AudioBlock<float>& sub,
-                                        const juce::dsp::AudioBlock<float>& scratch) noexcept
+                                        const juce::dsp::AudioBlock<float>& scratch, bool noiseSilent = false) noexcept
 {
     using namespace pathlanes;
     VoicePath* const paths[] = { &path1, &path2 };
@@ -377,7 +445,7 @@ PathPairLaneUse processPathPairInLanes (VoicePath& path1, VoicePath& path2, cons
                                              sub.getChannelPointer (0), sub.getChannelPointer (1) };
         if (ramping)
             runPaths<Lanes, true> (audio, noiseAndSub, n, drives, filters, path1.takesNoise, path2.takesNoise);
-        else
+        else if (! runUsualPaths<Lanes> (audio, noiseAndSub, n, drives, filters, path1.takesNoise, path2.takesNoise, noiseSilent))
             runPaths<Lanes, false> (audio, noiseAndSub, n, drives, filters, path1.takesNoise, path2.takesNoise);
         return use;
     }

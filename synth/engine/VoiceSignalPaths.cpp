@@ -120,7 +120,7 @@ void VoiceSignalPaths::processPath (VoicePath& path, const Block& noise, const B
 }
 
 void VoiceSignalPaths::processPathPair (VoicePath& path1, VoicePath& path2, const Block& noise, const Block& sub,
-                                        const Block& scratch) noexcept
+                                        const Block& scratch, bool noiseSilent) noexcept
 {
-    processPathPairInLanes<Lanes4> (path1, path2, noise, sub, scratch);
+    processPathPairInLanes<Lanes4> (path1, path2, noise, sub, scratch, noiseSilent);
 }

@@ -41,7 +41,8 @@ struct VoiceSignalPaths
     static void processPath (VoicePath& path, const Block& noise, const Block& sub, const Block& scratch) noexcept;
 
     // Both paths of a voice, each as processPath. While neither path crossfades its drive or
-    // filter, the two run side by side in one four-lane loop with the same results.
+    // filter, the two run side by side in one four-lane loop with the same results. noiseSilent
+    // tells that the noise block holds only +0 (a faded-out noise), which saves its lanes.
     static void processPathPair (VoicePath& path1, VoicePath& path2, const Block& noise, const Block& sub,
-                                 const Block& scratch) noexcept;
+                                 const Block& scratch, bool noiseSilent = false) noexcept;
 };

@@ -807,7 +807,7 @@ void WavetableVoice::renderBlockEnd (juce::AudioBuffer<float>& outputBuffer, int
 
     VoicePath path1 { osc1Block, drive1, drive1Fade, filter1, _isFilterPathOne, fadingOut (osc1) };
     VoicePath path2 { osc2Block, drive2, drive2Fade, filter2, _isFilterPathTwo, fadingOut (osc2) };
-    processPathPair (path1, path2, noise, sub, Block (voiceBuffers.pathScratch));
+    processPathPair (path1, path2, noise, sub, Block (voiceBuffers.pathScratch), noiseClearedForPiece);
     for (const auto* path : { &path1, &path2 })
         for (int ch = 0; ch < outChannels; ++ch)
             outputBuffer.addFrom (ch, outputStart, path->audio.getChannelPointer ((size_t) ch), numSamples);

@@ -129,6 +129,7 @@ void expectLanesMatchPathByPath()
     {
         PathSetup one, two;
         bool drivesInLanes, filtersInLanes; // in the first block
+        bool silentNoise = false;           // the noise is all +0, and the paths are told so
     };
     const Case cases[] = {
         { { D::on, F::low, true }, { D::on, F::band }, true, true },
@@ -142,6 +143,12 @@ void expectLanesMatchPathByPath()
         { { D::on, F::typeChange }, { D::fadingOut, F::low }, false, false },
         { { D::on, F::switchingOn, true }, { D::on, F::switchingOff, false, true }, true, false },
         { { D::on, F::band }, { D::on, F::switchingOff }, true, false },
+        // Both drives and filters on with silent or unrouted noise: the loop compiled per mode pair.
+        { { D::on, F::low, true }, { D::on, F::high }, true, true, true },
+        { { D::on, F::high, true }, { D::on, F::low, true }, true, true, true },
+        { { D::on, F::band }, { D::on, F::band }, true, true },
+        { { D::on, F::unknownType }, { D::on, F::low }, true, true },
+        { { D::on, F::high, true }, { D::on, F::band }, true, true, false },
     };
     for (const auto& c : cases)
         for (int n : { 0, 1, 3, 4, 61, 509 })
@@ -153,7 +160,10 @@ void expectLanesMatchPathByPath()
                 {
                     const auto where = "case " + std::to_string (&c - cases) + " n " + std::to_string (n) + " amplitude "
                                        + std::to_string (amplitude) + " block " + std::to_string (block);
-                    fill (noise, n, 0.05f, 3.0 + block);
+                    if (c.silentNoise)
+                        noise.clear();
+                    else
+                        fill (noise, n, 0.05f, 3.0 + block);
                     fill (sub, n, 0.2f, 2.0 + block);
                     for (auto* rig : { &reference, &lanes })
                     {
@@ -168,7 +178,7 @@ void expectLanesMatchPathByPath()
                     VoiceSignalPaths::processPath (r2, noiseBlock, subBlock, Block (reference.scratch));
 
                     auto l1 = lanes.path (lanes.a, c.one, n), l2 = lanes.path (lanes.b, c.two, n);
-                    const auto use = processPathPairInLanes<Lanes> (l1, l2, noiseBlock, subBlock, Block (lanes.scratch));
+                    const auto use = processPathPairInLanes<Lanes> (l1, l2, noiseBlock, subBlock, Block (lanes.scratch), c.silentNoise);
                     if (block == 0)
                     {
                         EXPECT_EQ (use.drives, c.drivesInLanes) << where;

@@ -4,6 +4,8 @@
 
 #include "synth/engine/Modulation.h"
 
+#include <algorithm>
+
 namespace juce
 {
 class KvADSR : public Source
@@ -38,6 +40,8 @@ public:
     void noteOn() noexcept;
     void noteOff() noexcept;
     float getNextSample() noexcept;
+    // n calls of getNextSample(), written to out; the sustain is filled in at once.
+    void getNextSamples (float* out, int n) noexcept;
     void reset() noexcept;
 
     bool isActive() const noexcept { return state != idle; }
@@ -92,5 +96,18 @@ inline float KvADSR::getNextSample() noexcept
             return 0.0f;
     }
     return level;
+}
+inline void KvADSR::getNextSamples (float* out, int n) noexcept
+{
+    for (int j = 0; j < n; ++j)
+    {
+        if (state == sustain)
+        {
+            level = sustainLevel;
+            std::fill (out + j, out + n, level);
+            return;
+        }
+        out[j] = getNextSample();
+    }
 }
 } // namespace juce

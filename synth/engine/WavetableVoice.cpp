@@ -477,31 +477,43 @@ void WavetableVoice::renderPiece (juce::AudioBuffer<float>& outputBuffer, int ou
         // so its last value is the one that counts.
         if (const int quiet = ampEnvelopeLinked ? 0 : std::min (numSamples - i, samplesBeforeControlEvent (periodSteps)); quiet > 0)
         {
-            const int end = i + quiet, start = i;
+            const int start = i;
+            int stepped = quiet;
             bool freed = false;
-            double glide = 0.0;
-            for (; i < end; ++i)
+            if (isReleased)
             {
-                if (glideMoves)
-                    glide = glideFrequency.getNextValue();
-                const auto e = ampEnvelope.getNextSample();
-                gains[i] = e;
-                if (e < 0.0001f && isReleased)
+                // A released note may fade out within the stretch: each sample is looked at.
+                for (int j = start; j < start + quiet; ++j)
                 {
-                    freed = true;
-                    break;
+                    const auto e = ampEnvelope.getNextSample();
+                    gains[j] = e;
+                    if (e < 0.0001f)
+                    {
+                        freed = true;
+                        stepped = j - start + 1;
+                        break;
+                    }
                 }
             }
-            const int stepped = i - start + (freed ? 1 : 0);
+            else
+            {
+                ampEnvelope.getNextSamples (gains + start, quiet);
+            }
             if (glideMoves)
+            {
+                double glide = 0.0;
+                for (int j = 0; j < stepped; ++j)
+                    glide = glideFrequency.getNextValue();
                 glideTo (glide);
+            }
             if (controlCounter < periodSteps)
                 controlCounter += std::min (stepped, periodSteps - controlCounter);
             detuneCounter += stepped;
+            i = start + stepped;
             if (freed)
             {
                 freeVoice();
-                rendered = i + 1;
+                rendered = i;
                 break;
             }
             if (i == numSamples)

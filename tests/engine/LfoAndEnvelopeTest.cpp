@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace
 {
@@ -192,6 +193,35 @@ TEST (KvADSR, DamagedParametersNeverGiveNonFiniteLevels)
         for (int i = 0; i < 500; ++i)
             ASSERT_TRUE (std::isfinite (env.getNextSample()));
     }
+}
+
+// Stretches of samples give what one sample after another gives, through every segment, the
+// sustain filled in at once, a note off in between, and the idle state after the release.
+TEST (KvADSR, StretchesOfSamplesMatchSampleBySample)
+{
+    auto oneByOne = makeEnvelope ({ 0.01f, 0.02f, 0.4f, 0.01f });
+    auto inStretches = makeEnvelope ({ 0.01f, 0.02f, 0.4f, 0.01f });
+    oneByOne.noteOn();
+    inStretches.noteOn();
+    std::vector<float> expected, got;
+    for (const int stretch : { 100, 1, 700, 0, 2000, 5, 600, 300 })
+    {
+        if (stretch == 5)
+        {
+            oneByOne.noteOff();
+            inStretches.noteOff();
+        }
+        std::vector<float> out ((size_t) stretch + 1, -1.0f);
+        inStretches.getNextSamples (out.data(), stretch);
+        EXPECT_EQ (out[(size_t) stretch], -1.0f) << "wrote past the stretch";
+        got.insert (got.end(), out.begin(), out.begin() + stretch);
+        for (int j = 0; j < stretch; ++j)
+            expected.push_back (oneByOne.getNextSample());
+        EXPECT_EQ (inStretches.state, oneByOne.state);
+        EXPECT_EQ (inStretches.level, oneByOne.level);
+    }
+    EXPECT_EQ (got, expected);
+    EXPECT_EQ (inStretches.state, (int) juce::KvADSR::idle);
 }
 
 TEST (KvLFO, ShapesReadTheirClassicFrames)

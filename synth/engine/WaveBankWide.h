@@ -123,6 +123,9 @@ TAVIK_AVX2 inline __m256 step (Registers& reg, const Lanes& in, const Frames& fr
     const __m256 r = _mm256_sub_ps (position, _mm256_cvtepi32_ps (whole));
     alignas (32) int at[8];
     _mm256_store_si256 (reinterpret_cast<__m256i*> (at), whole);
+    // Read back from memory, one load per lane, rather than moved lane by lane out of the
+    // vector, which takes the compiler twice the instructions.
+    asm ("" : "+m" (at));
 
     if constexpr (read == Read::mixed)
         return interpolate (in.mixed, at, r);

@@ -351,8 +351,10 @@ private:
         };
 
         // What eight next() calls give: the ramp steps one after another, and the frames of
-        // its eight positions are found four at a time, as findFrames() finds them.
-        void nextEight (EightFrames& out) noexcept
+        // its eight positions are found four at a time, as findFrames() finds them. Returns
+        // true, with only the weights written, when all eight read the present pair (a, b):
+        // the usual case, as the frames move far less often than the weight.
+        bool nextEight (EightFrames& out) noexcept
         {
             alignas (16) double values[8];
             for (int s = 0; s < 8; ++s)
@@ -363,19 +365,25 @@ private:
             }
             const __m128 last = _mm_set1_ps ((float) (numFrames - 1));
             alignas (16) int frame[8];
+            const __m128i present = _mm_set1_epi32 (frameA);
+            __m128i same = _mm_set1_epi32 (-1);
             for (int h = 0; h < 8; h += 4)
             {
                 __m128 weight;
                 const __m128i first = firstFrames (_mm_load_pd (values + h), _mm_load_pd (values + h + 2), last, weight);
                 _mm_store_ps (out.weight + h, weight);
                 _mm_store_si128 (reinterpret_cast<__m128i*> (frame + h), first);
+                same = _mm_and_si128 (same, _mm_cmpeq_epi32 (first, present));
             }
+            if (_mm_movemask_epi8 (same) == 0xffff)
+                return true;
             for (int s = 0; s < 8; ++s)
             {
                 moveTo (frame[s]);
                 out.a[s] = a;
                 out.b[s] = b;
             }
+            return false;
         }
     };
 

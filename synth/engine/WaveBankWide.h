@@ -183,9 +183,12 @@ TAVIK_AVX2 void run (const Lanes& in, float* left, float* right, int n, bool rep
         if constexpr (read == Read::together)
         {
             typename Ramp::EightFrames eight;
-            ramp.nextEight (eight);
-            for (int s = 0; s < 8; ++s)
-                v[s] = step<read> (reg, in, Frames { eight.a[s], eight.b[s], eight.weight[s] });
+            if (ramp.nextEight (eight))
+                for (int s = 0; s < 8; ++s)
+                    v[s] = step<read> (reg, in, Frames { ramp.a, ramp.b, eight.weight[s] });
+            else
+                for (int s = 0; s < 8; ++s)
+                    v[s] = step<read> (reg, in, Frames { eight.a[s], eight.b[s], eight.weight[s] });
         }
         else
         {

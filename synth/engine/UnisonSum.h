@@ -83,10 +83,8 @@ public:
         // A resting bank reads fixed frames; a moving one whose ramp has landed is built anew, at rest.
         const bool follows = bank.moving ? ramp.isSmoothing()
                                          : ! ramp.isSmoothing() && ramp.getTargetValue() == bank.rampTarget[0];
-        bool onTable = follows; // every increment on the present table and in range (NaN is neither)
-        for (int k = 0; k < count; ++k)
-            onTable &= (increments[k] >= keptTable.lowest) & (increments[k] < keptTable.highest);
-        if (! onTable)
+        // Every increment on the present table and in range (NaN is neither).
+        if (! follows || ! WaveBank::allWithin (increments, count, keptTable.lowest, keptTable.highest))
         {
             handBack();
             return false;

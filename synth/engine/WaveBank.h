@@ -128,6 +128,26 @@ struct WaveBank
         return true;
     }
 
+    // Whether lowest <= x[k] < highest for every k below n (false for a NaN).
+    static bool allWithin (const double* x, int n, double lowest, double highest) noexcept
+    {
+        int k = 0;
+        bool within = true;
+#if TAVIK_WAVE_BANK_SSE2
+        const __m128d low = _mm_set1_pd (lowest), high = _mm_set1_pd (highest);
+        __m128d inside = _mm_castsi128_pd (_mm_set1_epi32 (-1));
+        for (; k + 2 <= n; k += 2)
+        {
+            const __m128d v = _mm_loadu_pd (x + k);
+            inside = _mm_and_pd (inside, _mm_and_pd (_mm_cmpge_pd (v, low), _mm_cmplt_pd (v, high)));
+        }
+        within = _mm_movemask_pd (inside) == 3;
+#endif
+        for (; k < n; ++k)
+            within &= (x[k] >= lowest) & (x[k] < highest);
+        return within;
+    }
+
     // What retune() does to lanes that ride one ramp, given their new increments (each in
     // range, on the lane's present table) and the ramp as the oscillators would hold it.
     void retuneTogether (const double* increments, const LinearRamp& ramp) noexcept

@@ -341,3 +341,33 @@ TEST (WaveRun, MixOfFramesFollowsTheSetsGeneration)
     fillTables (set, re.data(), im.data(), 64);
     EXPECT_NE (set.generation, before);
 }
+
+// The range check a tick makes of the copies' increments: every count (pairs and a last one
+// alone), the bounds (the lowest in, the highest out) and a NaN at either place of a pair.
+TEST (WaveRun, BankChecksIncrementsAgainstARange)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case
+    {
+        std::vector<double> increments;
+        bool within;
+    };
+    const Case cases[] = {
+        { {}, true },
+        { { 0.1 }, true },
+        { { 0.3 }, false },
+        { { 0.1, 0.2, 0.05 }, true },
+        { { 0.1, 0.2, 0.3 }, false },
+        { { 0.05, 0.1, 0.2, 0.05, 0.15, 0.1, 0.2, 0.1 }, true },
+        { { 0.05, 0.1, 0.2, 0.05, 0.15, 0.1, 0.2, 0.25 }, false },
+        { { 0.05, 0.1, 0.2, 0.05, 0.15, 0.1, 0.2, 0.0 }, false },
+        { { 0.01, 0.1 }, true },   // the lowest is in
+        { { 0.1, 0.25 }, false },  // the highest is out
+        { { nan, 0.1 }, false },
+        { { 0.1, nan }, false },
+        { { 0.1, 0.1, nan }, false },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (WaveBank::allWithin (c.increments.data(), (int) c.increments.size(), 0.01, 0.25), c.within)
+            << &c - cases;
+}

@@ -92,11 +92,8 @@ void TavikSynthAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, j
     delayLine1.setParameters (delay1Params);
     if (delayLine0.running)
     {
-        for (int i = 0; i < n; ++i)
-        {
-            left[i] = delayLine0.processSample (left[i]);
-            right[i] = delayLine1.processSample (right[i]);
-        }
+        delayLine0.processBlock (left, n);
+        delayLine1.processBlock (right, n);
     }
 
     const auto k = reverbGain.getNextValue();

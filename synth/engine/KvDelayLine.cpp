@@ -85,3 +85,47 @@ float KvDelayLine::processSample (float x) noexcept
 
     return (1.0f - g * m) * x + g * m * delayed;
 }
+
+void KvDelayLine::processBlock (float* samples, int n) noexcept
+{
+    // With the time, the mix and the switch at rest (and the line not fading out to be
+    // cleared), every sample reads the same distance back with the same weights: only the
+    // ring's recursion is left in the loop.
+    const bool steady = ! delaySmoothed.isSmoothing() && ! mixSmoothed.isSmoothing() && ! onGain.isSmoothing()
+                        && ! (onGain.getCurrentValue() < 0.00001f && onGain.getTargetValue() < 0.00001f && running);
+    if (! steady || n <= 0)
+    {
+        for (int i = 0; i < n; ++i)
+            samples[i] = processSample (samples[i]);
+        return;
+    }
+
+    auto t = delaySmoothed.getTargetValue();
+    if (std::isfinite (t))
+        lastDelayMs = t;
+    else
+        t = lastDelayMs;
+    const auto s = std::min (std::abs (t / 1000.0f * sampleRate), (float) bufferSize);
+    const auto e = (int) s;
+    const auto r = s - (float) e;
+    const auto g = onGain.getTargetValue();
+    const auto m = mixSmoothed.getTargetValue();
+    const auto fb = feedback;
+
+    int write = writeIndex, read = readIndex;
+    for (int i = 0; i < n; ++i)
+    {
+        read = write - e;
+        if (read < 0)
+            read += bufferSize;
+        const auto previous = read == 0 ? bufferSize - 1 : read - 1;
+        const auto delayed = r * buffer[previous] + (1.0f - r) * buffer[read];
+        const auto x = samples[i];
+        buffer[write] = g * x + fb * delayed;
+        if (++write >= bufferSize)
+            write = 0;
+        samples[i] = (1.0f - g * m) * x + g * m * delayed;
+    }
+    writeIndex = write;
+    readIndex = read;
+}

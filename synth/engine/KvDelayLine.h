@@ -46,6 +46,9 @@ public:
 
     float processSample (float x) noexcept;
 
+    // n samples in place: what n processSample calls give.
+    void processBlock (float* samples, int n) noexcept;
+
 private:
     float lastDelayMs = 200.0f;
 };

@@ -112,3 +112,51 @@ TEST (KvDelayLine, SwitchedOffFadesToDryClearsAndRestartsSilent)
     for (int i = 0; i < 30000; ++i) // no old tail comes back after switching on
         ASSERT_EQ (line->processSample (0.0f), 0.0f) << i;
 }
+
+// Blocks give what sample after sample gives, to the bit: at rest, while the time, the mix or the
+// switch ramps, while it fades out and clears, and with a zero, an overlong and a non-finite time.
+TEST (KvDelayLine, BlocksMatchSampleBySample)
+{
+    auto bySample = makeLine (3.0f, 0.6f, 0.4f), inBlocks = makeLine (3.0f, 0.6f, 0.4f);
+    struct Step
+    {
+        int length;
+        KvDelayLine::Parameters parameters;
+        int on; // -1 leaves the switch alone
+    };
+    const float inf = std::numeric_limits<float>::infinity();
+    const Step steps[] = {
+        { 3000, { 3.0f, 0.6f, 0.4f, true }, -1 },
+        { 0, { 3.0f, 0.6f, 0.4f, true }, -1 },
+        { 1, { 3.0f, 0.6f, 0.4f, true }, -1 },
+        { 7000, { 1.5f, 0.3f, 0.9f, true }, -1 },   // time and mix ramp
+        { 512, { 1.5f, 0.3f, 0.9f, true }, -1 },
+        { 20000, { 1.5f, 0.3f, 0.9f, true }, 0 },   // fades out and clears
+        { 512, { 1.5f, 0.3f, 0.9f, true }, -1 },
+        { 20000, { 0.0f, 0.3f, 0.9f, true }, 1 },   // back on, at zero time
+        { 512, { 0.0f, 0.3f, 0.9f, true }, -1 },
+        { 9000, { 1.0e7f, 0.2f, 0.5f, true }, -1 }, // longer than the ring
+        { 512, { inf, 0.2f, 0.5f, true }, -1 },     // keeps the previous time
+        { 512, { 2.0f, 0.9f, 1.0f, true }, -1 },
+        { 10000, { 2.0f, 0.9f, 1.0f, true }, -1 },
+    };
+    int t = 0;
+    for (const auto& step : steps)
+    {
+        for (auto* line : { bySample.get(), inBlocks.get() })
+        {
+            line->setParameters (step.parameters);
+            if (step.on >= 0)
+                line->setOn (step.on == 1);
+        }
+        std::vector<float> expected ((size_t) step.length), got ((size_t) step.length);
+        for (int i = 0; i < step.length; ++i)
+            expected[(size_t) i] = got[(size_t) i] = std::sin (0.01f * (float) (t + i)) * (i % 97 == 0 ? 4.0f : 0.5f);
+        for (auto& x : expected)
+            x = bySample->processSample (x);
+        inBlocks->processBlock (got.data(), step.length);
+        t += step.length;
+        ASSERT_EQ (got, expected) << "step " << &step - steps;
+        EXPECT_EQ (inBlocks->running, bySample->running) << "step " << &step - steps;
+    }
+}

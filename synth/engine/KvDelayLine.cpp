@@ -41,24 +41,31 @@ void KvDelayLine::setOn (bool on) noexcept
         running = true;
 }
 
-float KvDelayLine::processSample (float x) noexcept
+KvDelayLine::Distance KvDelayLine::distanceFor (float timeMs) noexcept
 {
-    auto t = delaySmoothed.getNextValue();
-    if (std::isfinite (t))
-        lastDelayMs = t;
+    if (std::isfinite (timeMs))
+        lastDelayMs = timeMs;
     else
-        t = lastDelayMs;
+        timeMs = lastDelayMs;
 
-    const auto s = std::min (std::abs (t / 1000.0f * sampleRate), (float) bufferSize);
+    const auto s = std::min (std::abs (timeMs / 1000.0f * sampleRate), (float) bufferSize);
     const auto e = (int) s;
-    const auto r = s - (float) e;
+    return { e, s - (float) e };
+}
 
-    readIndex = writeIndex - e;
+float KvDelayLine::readBehind (int write, Distance d) noexcept
+{
+    readIndex = write - d.whole;
     if (readIndex < 0)
         readIndex += bufferSize;
 
     const auto previous = readIndex == 0 ? bufferSize - 1 : readIndex - 1;
-    const auto delayed = r * buffer[previous] + (1.0f - r) * buffer[readIndex];
+    return d.fraction * buffer[previous] + (1.0f - d.fraction) * buffer[readIndex];
+}
+
+float KvDelayLine::processSample (float x) noexcept
+{
+    const auto delayed = readBehind (writeIndex, distanceFor (delaySmoothed.getNextValue()));
 
     const auto g = onGain.getNextValue();
     buffer[writeIndex] = g * x + feedback * delayed;
@@ -100,26 +107,15 @@ void KvDelayLine::processBlock (float* samples, int n) noexcept
         return;
     }
 
-    auto t = delaySmoothed.getTargetValue();
-    if (std::isfinite (t))
-        lastDelayMs = t;
-    else
-        t = lastDelayMs;
-    const auto s = std::min (std::abs (t / 1000.0f * sampleRate), (float) bufferSize);
-    const auto e = (int) s;
-    const auto r = s - (float) e;
+    const auto distance = distanceFor (delaySmoothed.getTargetValue());
     const auto g = onGain.getTargetValue();
     const auto m = mixSmoothed.getTargetValue();
     const auto fb = feedback;
 
-    int write = writeIndex, read = readIndex;
+    int write = writeIndex;
     for (int i = 0; i < n; ++i)
     {
-        read = write - e;
-        if (read < 0)
-            read += bufferSize;
-        const auto previous = read == 0 ? bufferSize - 1 : read - 1;
-        const auto delayed = r * buffer[previous] + (1.0f - r) * buffer[read];
+        const auto delayed = readBehind (write, distance);
         const auto x = samples[i];
         buffer[write] = g * x + fb * delayed;
         if (++write >= bufferSize)
@@ -127,5 +123,4 @@ void KvDelayLine::processBlock (float* samples, int n) noexcept
         samples[i] = (1.0f - g * m) * x + g * m * delayed;
     }
     writeIndex = write;
-    readIndex = read;
 }

@@ -50,5 +50,18 @@ public:
     void processBlock (float* samples, int n) noexcept;
 
 private:
+    // How far behind the write position the ring is read: whole samples, and the weight of the
+    // sample one further back.
+    struct Distance
+    {
+        int whole;
+        float fraction;
+    };
+
+    // The distance for a delay time in ms; a non-finite time keeps the previous one.
+    Distance distanceFor (float timeMs) noexcept;
+    // The delayed sample at that distance behind position write; leaves readIndex on it.
+    float readBehind (int write, Distance d) noexcept;
+
     float lastDelayMs = 200.0f;
 };

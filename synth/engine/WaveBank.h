@@ -91,6 +91,7 @@ struct WaveBank
         moving = false;
         oneRamp = false;
         mixed = nullptr;
+        rampFrames = {};
     }
 
     // Takes lane k's oscillator on for another run at its new increment, when nothing else the
@@ -206,6 +207,16 @@ private:
 
     const float* mixed = nullptr;
     bool replace = false; // the run writes its sums instead of adding them
+
+    // The frames of the one ramp's last step (frameA -1: none yet), valid while the first lane
+    // keeps its set and table, that is until clear().
+    struct RampFrames
+    {
+        int frameA = -1;
+        const float* a = nullptr;
+        const float* b = nullptr;
+        const float* pair = nullptr;
+    } rampFrames;
 
     int groups() const noexcept { return size > lanes ? 2 : 1; }
 
@@ -327,6 +338,7 @@ private:
         const float* a = nullptr;
         const float* b = nullptr;
         float weight = 0.0f;
+        const float* pair = nullptr; // a and b interleaved, where the set has them
     };
 
     // The ramp all lanes ride, stepped once for them with the arithmetic of each lane's step in
@@ -341,6 +353,7 @@ private:
         int frameA = -1;
         const float* a = nullptr;
         const float* b = nullptr;
+        const float* pair = nullptr;
 
         Frames next() noexcept
         {
@@ -348,7 +361,13 @@ private:
             value = countdown > 0 ? value + step : target;
             const auto f = WaveTableOsc::framesAt (value, numFrames);
             moveTo (f.a);
-            return { a, b, f.weight };
+            return { a, b, f.weight, pair };
+        }
+
+        // Whether every frame pair of the ramp's table is interleaved in the set.
+        bool interleaved() const noexcept
+        {
+            return set->hasFramePairs() && set->numFrames == numFrames && set->framePair (0, table) != nullptr;
         }
 
         // Looks up the tables of a first frame and the one after it (past the last, frame 0),
@@ -361,12 +380,14 @@ private:
             const int after = first + 1 < numFrames ? first + 1 : 0;
             a = set->frames[(size_t) first][(size_t) table].samples.data();
             b = set->frames[(size_t) after][(size_t) table].samples.data();
+            pair = set->framePair (first, table);
         }
 
         struct EightFrames
         {
             const float* a[8];
             const float* b[8];
+            const float* pair[8];
             alignas (16) float weight[8];
         };
 
@@ -402,19 +423,28 @@ private:
                 moveTo (frame[s]);
                 out.a[s] = a;
                 out.b[s] = b;
+                out.pair[s] = pair;
             }
             return false;
         }
     };
 
+    // The first lane's ramp, with the frames the last run ended on (or, in the first run, the
+    // frames of its present position): runs are short (a control period), and the frames mostly
+    // stay where they were, so its steps mostly read the pair it holds.
     OneRamp firstLaneRamp() const noexcept
     {
-        return { rampValue[0], rampStep[0], rampTarget[0], rampCountdown[0], frameCount[0], tableIndex[0], sets[0] };
+        OneRamp ramp { rampValue[0], rampStep[0], rampTarget[0], rampCountdown[0], frameCount[0], tableIndex[0], sets[0],
+                       rampFrames.frameA, rampFrames.a, rampFrames.b, rampFrames.pair };
+        if (moving && ramp.frameA < 0 && ramp.numFrames > 0)
+            ramp.moveTo (WaveTableOsc::framesAt (ramp.value, ramp.numFrames).a);
+        return ramp;
     }
 
-    // Lanes that ride one ramp hand its state back to every lane.
+    // Lanes that ride one ramp hand its state back to every lane; the bank keeps its frames.
     void storeRamp (const OneRamp& ramp) noexcept
     {
+        rampFrames = { ramp.frameA, ramp.a, ramp.b, ramp.pair };
         for (int k = 0; k < capacity; ++k)
         {
             rampValue[k] = ramp.value;
@@ -452,9 +482,18 @@ private:
                                                                          : Read::perLane;
         const wavebankwide::Lanes in { phase, increment, gainL, gainR, frameWeight, tableA, tableB, mixed, length, size };
         auto ramp = firstLaneRamp();
-        wavebankwide::run<wideRead> (in, left, right, n, replace, ramp);
         if constexpr (read == WaveBank::Read::movingTogether)
+        {
+            if (ramp.interleaved())
+                wavebankwide::run<Read::togetherInterleaved> (in, left, right, n, replace, ramp);
+            else
+                wavebankwide::run<Read::together> (in, left, right, n, replace, ramp);
             storeRamp (ramp);
+        }
+        else
+        {
+            wavebankwide::run<wideRead> (in, left, right, n, replace, ramp);
+        }
     }
 #endif
 

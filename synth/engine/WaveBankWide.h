@@ -24,8 +24,9 @@ inline bool available() noexcept
 }
 
 // How the lanes find their samples (as in the bank): each its own pair of frames, one pair for
-// all, one mix of a pair for all, or the pair of one ramp that every lane rides.
-enum class Read { perLane, shared, mixed, together };
+// all, one mix of a pair for all, or the pair of one ramp that every lane rides, read from the
+// two frames' tables or from the set's interleaving of them (WaveTableSet::framePair).
+enum class Read { perLane, shared, mixed, together, togetherInterleaved };
 
 // What a pass reads of the bank's eight lanes, and the phases it steps (written back at the end).
 struct Lanes
@@ -69,6 +70,28 @@ TAVIK_AVX2 inline __m256 interpolate (const float* const* t, const int* at, __m2
 {
     return interpolatePairs (pairsAt (t[0] + at[0], t[1] + at[1]), pairsAt (t[2] + at[2], t[3] + at[3]),
                              pairsAt (t[4] + at[4], t[5] + at[5]), pairsAt (t[6] + at[6], t[7] + at[7]), r);
+}
+
+// Both frames' interpolations from a frame pair interleaved as a[0], b[0], a[1], b[1] ...: each
+// lane's a[i], b[i], a[i + 1], b[i + 1] in one load (at holds 2 i per lane), turned into a[i],
+// b[i], a[i + 1] and b[i + 1] of the eight lanes, then interpolated as interpolatePairs() does.
+TAVIK_AVX2 inline __m256 laneAndFourOn (const float* pair, const int* at, int k) noexcept
+{
+    return _mm256_insertf128_ps (_mm256_castps128_ps256 (_mm_loadu_ps (pair + at[k])), _mm_loadu_ps (pair + at[k + 4]), 1);
+}
+
+TAVIK_AVX2 inline void interpolateInterleaved (const float* pair, const int* at, __m256 r, __m256& a, __m256& b) noexcept
+{
+    const __m256 q0 = laneAndFourOn (pair, at, 0), q1 = laneAndFourOn (pair, at, 1);
+    const __m256 q2 = laneAndFourOn (pair, at, 2), q3 = laneAndFourOn (pair, at, 3);
+    const __m256 now01 = _mm256_unpacklo_ps (q0, q1), now23 = _mm256_unpacklo_ps (q2, q3);
+    const __m256 next01 = _mm256_unpackhi_ps (q0, q1), next23 = _mm256_unpackhi_ps (q2, q3);
+    const __m256 a0 = _mm256_shuffle_ps (now01, now23, _MM_SHUFFLE (1, 0, 1, 0));
+    const __m256 b0 = _mm256_shuffle_ps (now01, now23, _MM_SHUFFLE (3, 2, 3, 2));
+    const __m256 a1 = _mm256_shuffle_ps (next01, next23, _MM_SHUFFLE (1, 0, 1, 0));
+    const __m256 b1 = _mm256_shuffle_ps (next01, next23, _MM_SHUFFLE (3, 2, 3, 2));
+    a = _mm256_add_ps (a0, _mm256_mul_ps (_mm256_sub_ps (a1, a0), r));
+    b = _mm256_add_ps (b0, _mm256_mul_ps (_mm256_sub_ps (b1, b0), r));
 }
 
 // Rows become columns: afterwards v[k] holds lane k of the eight old rows.
@@ -122,7 +145,9 @@ TAVIK_AVX2 inline __m256 step (Registers& reg, const Lanes& in, const Frames& fr
     const __m256i whole = _mm256_cvttps_epi32 (position);
     const __m256 r = _mm256_sub_ps (position, _mm256_cvtepi32_ps (whole));
     alignas (32) int at[8];
-    _mm256_store_si256 (reinterpret_cast<__m256i*> (at), whole);
+    // An interleaved pair of frames holds two floats per sample index.
+    _mm256_store_si256 (reinterpret_cast<__m256i*> (at),
+                        read == Read::togetherInterleaved ? _mm256_add_epi32 (whole, whole) : whole);
     // Read back from memory, one load per lane, rather than moved lane by lane out of the
     // vector, which takes the compiler twice the instructions.
     asm ("" : "+m" (at));
@@ -131,7 +156,12 @@ TAVIK_AVX2 inline __m256 step (Registers& reg, const Lanes& in, const Frames& fr
         return interpolate (in.mixed, at, r);
 
     __m256 a, b, weight;
-    if constexpr (read == Read::together)
+    if constexpr (read == Read::togetherInterleaved)
+    {
+        interpolateInterleaved (frames.pair, at, r, a, b);
+        weight = _mm256_set1_ps (frames.weight);
+    }
+    else if constexpr (read == Read::together)
     {
 #if TAVIK_GATHER
         a = interpolateGather (frames.a, whole, r);
@@ -168,9 +198,10 @@ TAVIK_AVX2 void run (const Lanes& in, float* left, float* right, int n, bool rep
                     _mm256_loadu_pd (in.increment), _mm256_loadu_pd (in.increment + 4),
                     _mm256_set1_ps ((float) in.length), _mm256_loadu_ps (in.frameWeight) };
     using Frames = decltype (ramp.next());
+    constexpr bool together = read == Read::together || read == Read::togetherInterleaved;
     const auto nextFrames = [&ramp]
     {
-        if constexpr (read == Read::together)
+        if constexpr (together)
             return ramp.next();
         else
             return Frames {};
@@ -180,15 +211,15 @@ TAVIK_AVX2 void run (const Lanes& in, float* left, float* right, int n, bool rep
     for (; j + 8 <= n; j += 8)
     {
         __m256 v[8];
-        if constexpr (read == Read::together)
+        if constexpr (together)
         {
             typename Ramp::EightFrames eight;
             if (ramp.nextEight (eight))
                 for (int s = 0; s < 8; ++s)
-                    v[s] = step<read> (reg, in, Frames { ramp.a, ramp.b, eight.weight[s] });
+                    v[s] = step<read> (reg, in, Frames { ramp.a, ramp.b, eight.weight[s], ramp.pair });
             else
                 for (int s = 0; s < 8; ++s)
-                    v[s] = step<read> (reg, in, Frames { eight.a[s], eight.b[s], eight.weight[s] });
+                    v[s] = step<read> (reg, in, Frames { eight.a[s], eight.b[s], eight.weight[s], eight.pair[s] });
         }
         else
         {

@@ -185,6 +185,7 @@ SharedWaveTables makeClassicWaveTables (int n)
         }
         fillTables (*set, re.data(), im.data(), n);
     }
+    set->buildFramePairs();
     return set;
 }
 
@@ -211,6 +212,7 @@ SharedWaveTables makeArbitraryWaveTables (const float* samples, int n)
         fft (n, re.data(), im.data());
         fillTables (*set, re.data(), im.data(), n);
     }
+    set->buildFramePairs();
     return set;
 }
 

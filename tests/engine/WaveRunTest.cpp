@@ -136,12 +136,18 @@ TEST (WaveRun, BankSumsEqualOscillatorsReadOneByOne)
     const auto wave = randomWave (7);
     const double nan = std::numeric_limits<double>::quiet_NaN();
 
-    struct Case { int count; bool ramps; bool copies; double copiesTarget = 0.9; };
+    // The same wave without its interleaved frame pairs: copies riding one ramp read both
+    // frames' tables instead.
+    auto plain = std::make_shared<WaveTableSet> (*wave);
+    plain->generation = WaveTableSet::nextGeneration();
+    ASSERT_FALSE (plain->hasFramePairs());
+
+    struct Case { int count; bool ramps; bool copies; double copiesTarget = 0.9; bool interleaved = true; };
     for (const bool wide : bankPasses())
     for (const auto c : { Case { 1, false, false }, Case { 3, false, false }, Case { 4, true, false },
                           Case { 5, false, false }, Case { 8, false, false }, Case { 2, true, false },
                           Case { 8, true, false }, Case { 6, true, true }, Case { 8, false, true },
-                          Case { 7, true, true, nan }, Case { 8, true, true, -0.3 } })
+                          Case { 7, true, true, nan }, Case { 8, true, true, -0.3 }, Case { 8, true, true, 0.9, false } })
     {
         SCOPED_TRACE (wide ? "eight lanes" : "four lanes");
         std::vector<WaveTableOsc> oscillators ((size_t) c.count);
@@ -151,7 +157,7 @@ TEST (WaveRun, BankSumsEqualOscillatorsReadOneByOne)
             auto& osc = oscillators[(size_t) k];
             if (c.copies)
             {
-                osc.setTables (wave);
+                osc.setTables (c.interleaved ? wave : SharedWaveTables (plain));
                 osc.phaseIncrement = 0.003 + 1e-5 * k;
                 osc.position.reset (c.ramps ? 23 : 0);
                 osc.position.setCurrentAndTargetValue (0.2);

@@ -252,3 +252,57 @@ TEST (WaveTableBuilder, OscillatorFillsBuildFrameAfterFrameAndShareTheClassicSet
     }
     EXPECT_EQ (set.tablesInFrame[0], 10);
 }
+
+// Each frame's tables interleaved with the next frame's, the last frame's with frame 0's; a
+// write to the tables, or a table length that differs between frames, leaves them unused.
+TEST (WaveTableBuilder, FramePairsInterleaveNeighbouringFramesUntilTheTablesChange)
+{
+    const int n = 64;
+    std::vector<float> cycles ((size_t) arbitraryWaveFrames * n);
+    juce::Random random (3);
+    for (auto& x : cycles)
+        x = random.nextFloat() - 0.5f;
+    for (const auto& set : { makeArbitraryWaveTables (cycles.data(), n), classicWaveTables() })
+    {
+        ASSERT_TRUE (set->hasFramePairs());
+        for (int f = 0; f < set->numFrames; ++f)
+            for (int t = 0; t < set->numTables(); ++t)
+            {
+                const auto* pair = set->framePair (f, t);
+                ASSERT_NE (pair, nullptr) << f << " " << t;
+                const auto& a = set->frames[(size_t) f][(size_t) t];
+                const auto& b = set->frames[(size_t) ((f + 1) % set->numFrames)][(size_t) t];
+                for (int i = 0; i <= a.length; ++i)
+                {
+                    ASSERT_EQ (pair[2 * i], a.samples[(size_t) i]) << "frame " << f << " table " << t << " sample " << i;
+                    ASSERT_EQ (pair[2 * i + 1], b.samples[(size_t) i]) << "frame " << f << " table " << t << " sample " << i;
+                }
+            }
+        EXPECT_EQ (set->framePair (-1, 0), nullptr);
+        EXPECT_EQ (set->framePair (set->numFrames, 0), nullptr);
+        EXPECT_EQ (set->framePair (0, set->numTables()), nullptr);
+    }
+
+    // A frame added through an oscillator goes to a copy whose pairs no longer fit.
+    WaveTableOsc osc;
+    fillSineAndSaw (osc, waveTableLength);
+    std::vector<double> re ((size_t) waveTableLength, 0.0), im ((size_t) waveTableLength, 0.0);
+    re[1] = 1.0;
+    fillTables (&osc, re.data(), im.data(), waveTableLength);
+    EXPECT_FALSE (osc.getTables()->hasFramePairs());
+    EXPECT_EQ (osc.getTables()->framePair (0, 0), nullptr);
+    EXPECT_TRUE (classicWaveTables()->hasFramePairs());
+
+    // Rebuilt, a table whose length differs between frames (the fifth frame's 64-sample
+    // tables against the classic 1024) gets no pairs; the others do.
+    WaveTableOsc mixed;
+    fillSineAndSaw (mixed, waveTableLength);
+    std::vector<double> r2 (64, 0.0), i2 (64, 0.0);
+    r2[1] = 1.0;
+    fillTables (&mixed, r2.data(), i2.data(), 64);
+    auto rebuilt = std::make_shared<WaveTableSet> (*mixed.getTables());
+    rebuilt->buildFramePairs();
+    ASSERT_TRUE (rebuilt->hasFramePairs());
+    for (int t = 0; t < rebuilt->numTables(); ++t)
+        EXPECT_EQ (rebuilt->framePair (0, t), nullptr) << t;
+}

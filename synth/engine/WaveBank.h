@@ -397,12 +397,30 @@ private:
         // the usual case, as the frames move far less often than the weight.
         bool nextEight (EightFrames& out) noexcept
         {
-            alignas (16) double values[8];
-            for (int s = 0; s < 8; ++s)
+            __m128d values[4]; // steps 0 and 1, 2 and 3, ...
+            if (countdown > 8)
             {
-                countdown -= countdown > 0 ? 1 : 0;
-                value = countdown > 0 ? value + step : target;
-                values[s] = value;
+                // Ramping through all eight steps: pairs built in registers, as a pair loaded
+                // from two fresh scalar stores waits for both to reach the cache.
+                for (auto& pair : values)
+                {
+                    const double first = value + step;
+                    value = first + step;
+                    pair = _mm_set_pd (value, first);
+                }
+                countdown -= 8;
+            }
+            else
+            {
+                alignas (16) double stepped[8];
+                for (auto& v : stepped)
+                {
+                    countdown -= countdown > 0 ? 1 : 0;
+                    value = countdown > 0 ? value + step : target;
+                    v = value;
+                }
+                for (int h = 0; h < 4; ++h)
+                    values[h] = _mm_load_pd (stepped + 2 * h);
             }
             const __m128 last = _mm_set1_ps ((float) (numFrames - 1));
             alignas (16) int frame[8];
@@ -411,7 +429,7 @@ private:
             for (int h = 0; h < 8; h += 4)
             {
                 __m128 weight;
-                const __m128i first = firstFrames (_mm_load_pd (values + h), _mm_load_pd (values + h + 2), last, weight);
+                const __m128i first = firstFrames (values[h / 2], values[h / 2 + 1], last, weight);
                 _mm_store_ps (out.weight + h, weight);
                 _mm_store_si128 (reinterpret_cast<__m128i*> (frame + h), first);
                 same = _mm_and_si128 (same, _mm_cmpeq_epi32 (first, present));

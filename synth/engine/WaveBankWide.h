@@ -126,10 +126,11 @@ struct Registers
     __m256 length, weight;
 };
 
-// One step of the eight lanes: their values, as advance() and GetOutput() give them. Frames
-// (a, b and weight) are the ones every lane reads at this step, when they ride one ramp.
-template <Read read, typename Frames>
-TAVIK_AVX2 inline __m256 step (Registers& reg, const Lanes& in, const Frames& frames) noexcept
+// Steps the eight lanes' phases, as advance() does, and finds where GetOutput() reads them:
+// each lane's sample index goes to at (doubled for an interleaved pair of frames, which holds
+// two floats per index); the fractions are returned.
+template <Read read>
+TAVIK_AVX2 inline __m256 advance (Registers& reg, int* at) noexcept
 {
     const __m256d wrap = _mm256_set1_pd (WaveTableOsc::phaseWrap);
     __m256d p0 = _mm256_add_pd (reg.phaseLow, reg.incrementLow);
@@ -143,15 +144,16 @@ TAVIK_AVX2 inline __m256 step (Registers& reg, const Lanes& in, const Frames& fr
     const __m256 position = _mm256_mul_ps (reg.length, phase);
     // A phase in 0 .. phaseWrap keeps the index in 0 .. length - 1, as in the four-lane pass.
     const __m256i whole = _mm256_cvttps_epi32 (position);
-    const __m256 r = _mm256_sub_ps (position, _mm256_cvtepi32_ps (whole));
-    alignas (32) int at[8];
-    // An interleaved pair of frames holds two floats per sample index.
     _mm256_store_si256 (reinterpret_cast<__m256i*> (at),
                         read == Read::togetherInterleaved ? _mm256_add_epi32 (whole, whole) : whole);
-    // Read back from memory, one load per lane, rather than moved lane by lane out of the
-    // vector, which takes the compiler twice the instructions.
-    asm ("" : "+m" (at));
+    return _mm256_sub_ps (position, _mm256_cvtepi32_ps (whole));
+}
 
+// The eight lanes' values at the read points advance() found. Frames (a, b and weight) are the
+// ones every lane reads at this step, when they ride one ramp.
+template <Read read, typename Frames>
+TAVIK_AVX2 inline __m256 readAt (const Registers& reg, const Lanes& in, const int* at, __m256 r, const Frames& frames) noexcept
+{
     if constexpr (read == Read::mixed)
         return interpolate (in.mixed, at, r);
 
@@ -163,13 +165,8 @@ TAVIK_AVX2 inline __m256 step (Registers& reg, const Lanes& in, const Frames& fr
     }
     else if constexpr (read == Read::together)
     {
-#if TAVIK_GATHER
-        a = interpolateGather (frames.a, whole, r);
-        b = interpolateGather (frames.b, whole, r);
-#else
         a = interpolate (frames.a, at, r);
         b = interpolate (frames.b, at, r);
-#endif
         weight = _mm256_set1_ps (frames.weight);
     }
     else if constexpr (read == Read::shared)
@@ -187,13 +184,28 @@ TAVIK_AVX2 inline __m256 step (Registers& reg, const Lanes& in, const Frames& fr
     return _mm256_add_ps (a, _mm256_mul_ps (_mm256_sub_ps (b, a), weight));
 }
 
+// One step of the eight lanes: their values, as advance() and GetOutput() give them.
+template <Read read, typename Frames>
+TAVIK_AVX2 inline __m256 step (Registers& reg, const Lanes& in, const Frames& frames) noexcept
+{
+    alignas (32) int at[8];
+    const __m256 r = advance<read> (reg, at);
+    // Read back from memory, one load per lane, rather than moved lane by lane out of the
+    // vector, which takes the compiler twice the instructions.
+    asm ("" : "+m" (at));
+    return readAt<read> (reg, in, at, r, frames);
+}
+
 // Adds (or with replace, writes) the panned sums of the next n steps of the eight lanes. Eight
 // steps at a time: their values are turned so that each lane's eight values lie in one vector,
 // and each step's sum runs over the lanes in order. The last steps go one at a time. When the
 // lanes ride one ramp (read together), its nextEight() and next() give the frames of each step.
 template <Read read, typename Ramp>
-TAVIK_AVX2 void run (const Lanes& in, float* left, float* right, int n, bool replace, Ramp& ramp) noexcept
+TAVIK_AVX2 void run (const Lanes& in, float* left, float* right, int n, bool replace, Ramp& rampToStep) noexcept
 {
+    // Stepped in a local copy, which the output stores cannot touch: its value stays in a
+    // register from step to step rather than going through memory.
+    Ramp ramp = rampToStep;
     Registers reg { _mm256_loadu_pd (in.phase), _mm256_loadu_pd (in.phase + 4),
                     _mm256_loadu_pd (in.increment), _mm256_loadu_pd (in.increment + 4),
                     _mm256_set1_ps ((float) in.length), _mm256_loadu_ps (in.frameWeight) };
@@ -210,21 +222,30 @@ TAVIK_AVX2 void run (const Lanes& in, float* left, float* right, int n, bool rep
     int j = 0;
     for (; j + 8 <= n; j += 8)
     {
+        // The eight steps' read points first, then their reads: a step's table loads wait on
+        // its indexes (through memory), and found a batch ahead they wait on nothing, so the
+        // loads of several steps are in flight at once.
+        alignas (32) int at[8][8];
+        __m256 r[8];
+        for (int s = 0; s < 8; ++s)
+            r[s] = advance<read> (reg, at[s]);
+        asm ("" : "+m" (at));
+
         __m256 v[8];
         if constexpr (together)
         {
             typename Ramp::EightFrames eight;
             if (ramp.nextEight (eight))
                 for (int s = 0; s < 8; ++s)
-                    v[s] = step<read> (reg, in, Frames { ramp.a, ramp.b, eight.weight[s], ramp.pair });
+                    v[s] = readAt<read> (reg, in, at[s], r[s], Frames { ramp.a, ramp.b, eight.weight[s], ramp.pair });
             else
                 for (int s = 0; s < 8; ++s)
-                    v[s] = step<read> (reg, in, Frames { eight.a[s], eight.b[s], eight.weight[s], eight.pair[s] });
+                    v[s] = readAt<read> (reg, in, at[s], r[s], Frames { eight.a[s], eight.b[s], eight.weight[s], eight.pair[s] });
         }
         else
         {
             for (int s = 0; s < 8; ++s)
-                v[s] = step<read> (reg, in, Frames {});
+                v[s] = readAt<read> (reg, in, at[s], r[s], Frames {});
         }
         transpose (v); // v[k]: lane k at the eight steps
 
@@ -260,6 +281,7 @@ TAVIK_AVX2 void run (const Lanes& in, float* left, float* right, int n, bool rep
 
     _mm256_storeu_pd (in.phase, reg.phaseLow);
     _mm256_storeu_pd (in.phase + 4, reg.phaseHigh);
+    rampToStep = ramp;
 }
 #endif
 } // namespace wavebankwide

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 // tanh as an odd 13/6 rational function, within a few single-precision ulps of std::tanh
 // and without a library call, so a block loop over it vectorises.
@@ -53,4 +54,52 @@ struct FastTanh
         q = x2 * q + k (q3);
         return Lanes::select (Lanes::lessThan (Lanes::abs (x), k (smallLimit)), x, p / q);
     }
+
+    // lanes() of count vectors at once, cut into four stages: each stage takes one step of every
+    // vector before the next step of any, so that the vectors' chains fill each other's waits,
+    // and the caller can put other work between the stages. The same bits as lanes().
+    template <typename Lanes, size_t count>
+    class Staged
+    {
+    public:
+        explicit Staged (const Lanes (&x)[count]) noexcept
+        {
+            each ([&] (size_t i) -> Lanes& { return c[i] = Lanes::min (k (clampLimit), Lanes::max (k (-clampLimit), x[i])); });
+            each ([&] (size_t i) -> Lanes& { return x2[i] = c[i] * c[i]; });
+            each ([&] (size_t i) -> Lanes& { return p[i] = x2[i] * k (p0) + k (p1); });
+            each ([&] (size_t i) -> Lanes& { return q[i] = x2[i] * k (q0) + k (q1); });
+        }
+        void second() noexcept
+        {
+            each ([&] (size_t i) -> Lanes& { return p[i] = x2[i] * p[i] + k (p2); });
+            each ([&] (size_t i) -> Lanes& { return q[i] = x2[i] * q[i] + k (q2); });
+            each ([&] (size_t i) -> Lanes& { return p[i] = x2[i] * p[i] + k (p3); });
+        }
+        void third() noexcept
+        {
+            each ([&] (size_t i) -> Lanes& { return q[i] = x2[i] * q[i] + k (q3); });
+            each ([&] (size_t i) -> Lanes& { return p[i] = x2[i] * p[i] + k (p4); });
+            each ([&] (size_t i) -> Lanes& { return p[i] = x2[i] * p[i] + k (p5); });
+        }
+        // x must be the vectors the first stage was given; they become their tanh.
+        void last (Lanes (&x)[count]) noexcept
+        {
+            each ([&] (size_t i) -> Lanes& { return p[i] = x2[i] * p[i] + k (p6); });
+            each ([&] (size_t i) -> Lanes& { return p[i] = c[i] * p[i]; });
+            for (size_t i = 0; i < count; ++i)
+                x[i] = Lanes::select (Lanes::lessThan (Lanes::abs (x[i]), k (smallLimit)), x[i], p[i] / q[i]);
+        }
+
+    private:
+        Lanes c[count], x2[count], p[count], q[count];
+
+        static Lanes k (float value) noexcept { return Lanes::broadcast (value); }
+        // One step of every vector, each result computed where it stands.
+        template <typename Step>
+        static void each (Step&& step) noexcept
+        {
+            for (size_t i = 0; i < count; ++i)
+                Lanes::computeHere (step (i));
+        }
+    };
 };

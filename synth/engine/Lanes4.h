@@ -95,6 +95,9 @@ struct ScalarLanes4
         return set (a.v[0], a.v[1], b.v[2], b.v[3]);
     }
 
+    // Nothing to order here (see SseLanes4::computeHere).
+    static void computeHere (ScalarLanes4&) noexcept {}
+
     // Rows become columns: afterwards a holds the old lane 0 of a, b, c, d, and so on.
     static void transpose (ScalarLanes4& a, ScalarLanes4& b, ScalarLanes4& c, ScalarLanes4& d) noexcept
     {
@@ -152,6 +155,11 @@ struct SseLanes4
     {
         _MM_TRANSPOSE4_PS (a.v, b.v, c.v, d.v);
     }
+
+    // The value is computed at this point of the program: the compiler would otherwise move each
+    // step of a chain next to its one use, undoing an order that interleaves independent chains.
+    // Emits no instruction.
+    static void computeHere (SseLanes4& x) noexcept { __asm__ ("" : "+x" (x.v)); }
 };
 
 using Lanes4 = SseLanes4;

@@ -101,15 +101,22 @@ struct DriveStep
             pre = Lanes::set (g[0][0], g[0][0], g[1][0], g[1][0]);
             post = Lanes::set (g[0][1], g[0][1], g[1][1], g[1][1]);
         }
-        // The framework's first-order IIR, then gain, shaper, gain.
-        const auto lowPassed = x * b0 + state;
-        state = x * b1 - lowPassed * a1;
-        const auto shaped = FastTanh::lanes (lowPassed * pre) * post;
+        const auto shaped = afterShaper (FastTanh::lanes (beforeShaper (x)));
         if constexpr (bothOn)
             return shaped;
         else
             return Lanes::combine (Lanes::onlyWhere (wet, shaped), Lanes::onlyWhere (dry, x));
     }
+
+    // The framework's first-order IIR, then gain, shaper, gain: the parts before and after the
+    // shaper, so that several samples' shapers can run at once.
+    Lanes beforeShaper (Lanes x) noexcept
+    {
+        const auto lowPassed = x * b0 + state;
+        state = x * b1 - lowPassed * a1;
+        return lowPassed * pre;
+    }
+    Lanes afterShaper (Lanes shaped) const noexcept { return shaped * post; }
 
     // The states snap to zero at the block end, as the per-channel filter does.
     void writeBack() const noexcept
@@ -223,6 +230,9 @@ struct PathStep
     FilterStep<Lanes, Shape::mode1, Shape::mode2> filter;
     typename Lanes::Mask takesNoise;
     Lanes noNoise; // -0 where the noise is not routed: adding it changes nothing, not even a zero's sign
+
+    // Both drives on with steady gains: every lane is low-pass, gain, shaper, gain.
+    static constexpr bool steadyDrives = Shape::bothDrivesOn && ! rampingGains;
 
     // After the drive: the noise where routed, the sub and the filter. noiseAndSub holds noise
     // left and right, sub left and right.
@@ -338,23 +348,65 @@ void runPaths (float* const (&audio)[4], const float* const (&noiseAndSub)[4], s
             driven[k] = path.drive (driven[k]);
         i = 4;
     }
-    for (; i + 4 <= n; i += 4)
+    if constexpr (Step::steadyDrives)
     {
-        // Sample k of the next four through the drive, next to sample k of the present four
-        // through the filter: neither recursion waits on the other.
-        Lanes next[4], e[4];
-        loadColumns (in, i, next);
-        loadColumns (noiseAndSub, i - 4, e);
-        for (int k = 0; k < 4; ++k)
+        // The drive's low-pass runs one group of four ahead, so the shaper's four inputs are ready
+        // together; the shaper takes all four at once in stages, between the filter steps of the
+        // group before. The filter's recursion and the shaper's four chains wait on their own
+        // previous steps only, and fill each other's waits.
+        Lanes lowPassed[4];
+        const auto lowPass = [&] (size_t at) noexcept
         {
-            next[k] = path.drive (next[k]);
-            driven[k] = path.afterDrive (driven[k], e[k]);
+            loadColumns (in, at, lowPassed);
+            for (int k = 0; k < 4; ++k)
+                lowPassed[k] = path.drive.beforeShaper (lowPassed[k]);
+        };
+        if (i + 4 <= n)
+            lowPass (i);
+        for (; i + 4 <= n; i += 4)
+        {
+            Lanes next[4], e[4];
+            for (int k = 0; k < 4; ++k)
+                next[k] = lowPassed[k];
+            if (i + 8 <= n)
+                lowPass (i + 4);
+            loadColumns (noiseAndSub, i - 4, e);
+            FastTanh::Staged<Lanes, 4> shaper (next);
+            driven[0] = path.afterDrive (driven[0], e[0]);
+            shaper.second();
+            driven[1] = path.afterDrive (driven[1], e[1]);
+            shaper.third();
+            driven[2] = path.afterDrive (driven[2], e[2]);
+            shaper.last (next);
+            driven[3] = path.afterDrive (driven[3], e[3]);
+            Lanes::transpose (driven[0], driven[1], driven[2], driven[3]);
+            for (int k = 0; k < 4; ++k)
+            {
+                driven[k].store (audio[k] + i - 4);
+                driven[k] = path.drive.afterShaper (next[k]);
+            }
         }
-        Lanes::transpose (driven[0], driven[1], driven[2], driven[3]);
-        for (int k = 0; k < 4; ++k)
+    }
+    else
+    {
+        for (; i + 4 <= n; i += 4)
         {
-            driven[k].store (audio[k] + i - 4);
-            driven[k] = next[k];
+            // Sample k of the next four through the drive, next to sample k of the present four
+            // through the filter: neither recursion waits on the other.
+            Lanes next[4], e[4];
+            loadColumns (in, i, next);
+            loadColumns (noiseAndSub, i - 4, e);
+            for (int k = 0; k < 4; ++k)
+            {
+                next[k] = path.drive (next[k]);
+                driven[k] = path.afterDrive (driven[k], e[k]);
+            }
+            Lanes::transpose (driven[0], driven[1], driven[2], driven[3]);
+            for (int k = 0; k < 4; ++k)
+            {
+                driven[k].store (audio[k] + i - 4);
+                driven[k] = next[k];
+            }
         }
     }
     if (i > 0)

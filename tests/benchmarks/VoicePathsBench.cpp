@@ -52,11 +52,12 @@ struct PathPairBench
         }
     }
 
+    // Path 1 takes the noise unless noiseRouted is false: the usual steady voice's loop.
     template <typename Process>
-    void run (benchmark::State& state, Process&& process)
+    void run (benchmark::State& state, Process&& process, bool noiseRouted = true)
     {
         using Block = juce::dsp::AudioBlock<float>;
-        VoicePath p1 { Block (path1), drive1, fade1, filter1, true, false };
+        VoicePath p1 { Block (path1), drive1, fade1, filter1, noiseRouted, false };
         VoicePath p2 { Block (path2), drive2, fade2, filter2, false, false };
         for (auto _ : state)
         {
@@ -81,17 +82,20 @@ void BM_VoicePathsOneByOne (benchmark::State& state)
                {
                    VoiceSignalPaths::processPath (a, noise, sub, scratch);
                    VoiceSignalPaths::processPath (b, noise, sub, scratch);
-               });
+               },
+               state.range (1) != 0);
 }
 
 void BM_VoicePathsPaired (benchmark::State& state)
 {
     PathPairBench bench (state.range (0) != 0);
     bench.run (state, [] (VoicePath& a, VoicePath& b, auto noise, auto sub, auto scratch)
-               { VoiceSignalPaths::processPathPair (a, b, noise, sub, scratch); });
+               { VoiceSignalPaths::processPathPair (a, b, noise, sub, scratch); },
+               state.range (1) != 0);
 }
 } // namespace
 
-// Argument: drives on (1) or off (0); both filters on.
-BENCHMARK (BM_VoicePathsOneByOne)->Arg (1)->Arg (0);
-BENCHMARK (BM_VoicePathsPaired)->Arg (1)->Arg (0);
+// Arguments: drives on (1) or off (0), both filters on; the noise routed into path 1 (1) or
+// nowhere (0, with the drives on the usual steady voice).
+BENCHMARK (BM_VoicePathsOneByOne)->Args ({ 1, 1 })->Args ({ 0, 1 });
+BENCHMARK (BM_VoicePathsPaired)->Args ({ 1, 1 })->Args ({ 0, 1 })->Args ({ 1, 0 });

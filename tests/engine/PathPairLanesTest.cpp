@@ -151,7 +151,7 @@ void expectLanesMatchPathByPath()
         { { D::on, F::high, true }, { D::on, F::band }, true, true, false },
     };
     for (const auto& c : cases)
-        for (int n : { 0, 1, 3, 4, 61, 509 })
+        for (int n : { 0, 1, 3, 4, 8, 61, 509 })
             for (float amplitude : { 1.0e-9f, 0.3f, 40.0f })
             {
                 PairRig reference (c.one, c.two), lanes (c.one, c.two);
@@ -203,8 +203,8 @@ TEST (PathPairLanes, VectorLanesMatchPathByPathProcessing)
     expectLanesMatchPathByPath<Lanes4>();
 }
 
-// The lane shaper is the scalar one to the bit, over the polynomial, the small-value shortcut,
-// the clamp and values that are not finite.
+// The lane shaper, alone and staged four vectors at a time, is the scalar one to the bit, over
+// the polynomial, the small-value shortcut, the clamp and values that are not finite.
 TEST (PathPairLanes, LaneTanhMatchesScalarTanh)
 {
     const float inf = std::numeric_limits<float>::infinity();
@@ -212,25 +212,45 @@ TEST (PathPairLanes, LaneTanhMatchesScalarTanh)
                               7.9054f, 1.0e6f, -1.0e6f, inf, -inf, std::numeric_limits<float>::quiet_NaN() };
     for (float x = -9.0f; x < 9.0f; x += 0.0137f)
         xs.push_back (x);
-    while (xs.size() % 4 != 0)
+    while (xs.size() % 16 != 0)
         xs.push_back (0.5f);
 
-    const FastTanh scalar;
-    for (size_t i = 0; i < xs.size(); i += 4)
+    // Four vectors at a time through the staged shaper.
+    const auto staged = [&xs] (auto lanes, size_t at, float (&out)[16])
     {
-        float plain[4], vector[4];
-        FastTanh::lanes (ScalarLanes4::load (&xs[i])).store (plain);
-        FastTanh::lanes (Lanes4::load (&xs[i])).store (vector);
-        for (size_t k = 0; k < 4; ++k)
+        using Lanes = decltype (lanes);
+        Lanes x[4];
+        for (size_t v = 0; v < 4; ++v)
+            x[v] = Lanes::load (&xs[at + 4 * v]);
+        FastTanh::Staged<Lanes, 4> shaper (x);
+        shaper.second();
+        shaper.third();
+        shaper.last (x);
+        for (size_t v = 0; v < 4; ++v)
+            x[v].store (out + 4 * v);
+    };
+
+    const FastTanh scalar;
+    for (size_t i = 0; i < xs.size(); i += 16)
+    {
+        float plain[16], vector[16], plainStaged[16], vectorStaged[16];
+        for (size_t v = 0; v < 16; v += 4)
+        {
+            FastTanh::lanes (ScalarLanes4::load (&xs[i + v])).store (plain + v);
+            FastTanh::lanes (Lanes4::load (&xs[i + v])).store (vector + v);
+        }
+        staged (ScalarLanes4(), i, plainStaged);
+        staged (Lanes4(), i, vectorStaged);
+        for (size_t k = 0; k < 16; ++k)
         {
             const auto expected = scalar (xs[i + k]);
-            if (std::isnan (expected))
+            for (const float* result : { plain, vector, plainStaged, vectorStaged })
             {
-                EXPECT_TRUE (std::isnan (plain[k]) && std::isnan (vector[k])) << xs[i + k];
-                continue;
+                if (std::isnan (expected))
+                    EXPECT_TRUE (std::isnan (result[k])) << xs[i + k];
+                else
+                    EXPECT_TRUE (sameBits (result[k], expected)) << xs[i + k];
             }
-            EXPECT_TRUE (sameBits (plain[k], expected)) << xs[i + k];
-            EXPECT_TRUE (sameBits (vector[k], expected)) << xs[i + k];
         }
     }
 }

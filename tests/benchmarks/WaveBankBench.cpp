@@ -4,6 +4,7 @@
 // the reader's own cost from what the rest of the voice adds.
 #include <benchmark/benchmark.h>
 
+#include "engine/NoiseWave.h"
 #include "synth/engine/WaveBank.h"
 #include "synth/engine/WaveUtils.h"
 
@@ -12,15 +13,6 @@
 
 namespace
 {
-SharedWaveTables noiseWave (int seed)
-{
-    std::vector<float> cycles ((size_t) arbitraryWaveFrames * waveTableLength);
-    juce::Random random (seed);
-    for (auto& x : cycles)
-        x = random.nextFloat() - 0.5f;
-    return makeArbitraryWaveTables (cycles.data(), waveTableLength);
-}
-
 // range(0): banks; range(1): 0 the copies rest at one position, 1 they ride one slow ramp
 // across the frames, 2 as 1 on a set without interleaved frame pairs.
 void BM_WaveBankRuns (benchmark::State& state)

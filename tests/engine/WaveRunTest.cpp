@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/NoiseWave.h"
 #include "synth/engine/FastTanh.h"
 #include "synth/engine/WaveBank.h"
 #include "synth/engine/WaveRun.h"
@@ -12,16 +13,6 @@
 
 namespace
 {
-// A 32-frame wave of noise cycles: every frame and mip table differs.
-SharedWaveTables randomWave (int seed)
-{
-    std::vector<float> cycles ((size_t) arbitraryWaveFrames * waveTableLength);
-    juce::Random random (seed);
-    for (auto& x : cycles)
-        x = random.nextFloat() - 0.5f;
-    return makeArbitraryWaveTables (cycles.data(), waveTableLength);
-}
-
 // The bank's passes this processor runs: four lanes at a time, and eight where it has AVX2.
 std::vector<bool> bankPasses()
 {
@@ -58,7 +49,7 @@ void expectSkippedTo (const WaveTableOsc& skipped, const WaveTableOsc& stepped)
 // must leave the oscillator where stepping does.
 TEST (WaveRun, MatchesPerSampleReadsForEveryKindOfState)
 {
-    const auto wave = randomWave (99);
+    const auto wave = noiseWave (99);
 
     struct Case { SharedWaveTables tables; double increment, position; bool ramp, reset; double phase = 0.9; };
     const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -133,7 +124,7 @@ TEST (FastTanh, StaysWithinAFewUlpsOfTanh)
 // Copies of one oscillator share a wave and rest or ride one ramp together. Both passes.
 TEST (WaveRun, BankSumsEqualOscillatorsReadOneByOne)
 {
-    const auto wave = randomWave (7);
+    const auto wave = noiseWave (7);
     const double nan = std::numeric_limits<double>::quiet_NaN();
 
     // The same wave without its interleaved frame pairs: copies riding one ramp read both
@@ -263,7 +254,7 @@ TEST (WaveRun, BankTakesOnlySteadyOscillatorsOfOneTableLength)
 // rounding, the same phases exactly, and the exact frame when the weight is 0.
 TEST (WaveRun, BankReadsAMixOfRestingFramesWithinRounding)
 {
-    const auto first = randomWave (11), second = randomWave (12);
+    const auto first = noiseWave (11), second = noiseWave (12);
     BlendedFrames mix (waveTableLength);
 
     struct Case { SharedWaveTables tables; double position; bool exact; };

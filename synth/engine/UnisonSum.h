@@ -14,16 +14,24 @@
 // to run while only the increments and position ramps change (the detune and the table position
 // at each tick), so a tick costs a retune instead of a rebuild; the bank then holds the copies'
 // phases until release(). Their position ramps are handed back after every run, because the
-// tick retargets them from where they are.
+// tick retargets them from where they are. Copies retuned together in the bank at every tick
+// render their runs late, all in one pass, at release() (or when a tick needs the copies back):
+// a pass per run would cost its setup at every tick.
 class UnisonSum
 {
 public:
     explicit UnisonSum (int maxTableLength) : mix (maxTableLength) {}
 
     // Writes the copies' next n samples, panned and summed, to left and right; wave is n
-    // samples of scratch for copies read one by one.
+    // samples of scratch for copies read one by one. While the copies are retuned together the
+    // run waits, and release() writes it.
     void render (std::vector<KvOsc>& copies, int count, float* left, float* right, float* wave, int n) noexcept
     {
+        if (together)
+        {
+            queueRun (left, right, n);
+            return;
+        }
         if (held && ! together && ! retuneAll (copies, count))
             release();
 
@@ -60,12 +68,7 @@ public:
             bank.addRun (left, right, n, &mix);
         else
             bank.writeRun (left, right, n, &mix);
-        if (together)
-        {
-            if (bank.moving)
-                sharedRamp.setRunState (bank.rampValue[0], bank.rampCountdown[0]);
-        }
-        else if (! held || bank.moving)
+        if (! held || bank.moving)
             bank.finish (banked);
     }
 
@@ -90,12 +93,20 @@ public:
             return false;
         }
         sharedRamp = ramp;
-        bank.retuneTogether (increments, ramp);
+        if (queuedCount == maxQueued)
+            writeQueued();
+        auto& next = queued[(size_t) queuedCount++];
+        std::fill (std::copy (increments, increments + count, next.increment), std::end (next.increment), 0.0);
+        next.ramp = ramp;
+        next.left = next.right = nullptr;
+        next.n = 0;
         return true;
     }
 
-    // Gives the held phases back to the copies. Call at the end of every render piece, before
-    // anything else reads, moves or replaces the copies.
+    // Gives the held phases back to the copies, and writes the sums of the runs rendered since the
+    // copies were last retuned together: those wait, and go through the bank in one pass. Call at
+    // the end of every render piece, before anything reads those sums or anything else reads,
+    // moves or replaces the copies.
     void release() noexcept
     {
         handBack();
@@ -104,7 +115,41 @@ public:
         held = false;
     }
 
+#if TAVIK_WAVE_BANK_WIDE
+    // Tests run both passes of the bank.
+    void useWideLanes (bool on) noexcept { bank.useWideLanes = on && wavebankwide::available(); }
+#endif
+
 private:
+    // A run of copies retuned together waits for the ones after it (see release()). The ramp
+    // the tick retargets from is stepped here, as the bank will step it.
+    void queueRun (float* left, float* right, int n) noexcept
+    {
+        if (queuedCount == 0 || queued[(size_t) queuedCount - 1].n > 0)
+        {
+            // No tick since the last run: the lanes keep their increments and the ramp goes on.
+            if (queuedCount == maxQueued)
+                writeQueued();
+            const double* increments = queuedCount > 0 ? queued[(size_t) queuedCount - 1].increment : bank.increment;
+            auto& next = queued[(size_t) queuedCount];
+            std::fill (std::copy (increments, increments + bank.size, next.increment), std::end (next.increment), 0.0);
+            next.ramp = sharedRamp;
+            ++queuedCount;
+        }
+        auto& run = queued[(size_t) queuedCount - 1];
+        run.left = left;
+        run.right = right;
+        run.n = n;
+        if (bank.moving)
+            sharedRamp.advance (n);
+    }
+
+    void writeQueued() noexcept
+    {
+        bank.writeRetunedRuns (queued.data(), queuedCount, &mix);
+        queuedCount = 0;
+    }
+
     // The copies of a held bank ride one ramp on one table, so a tick can retune them together.
     bool startTogether() noexcept
     {
@@ -126,6 +171,7 @@ private:
     {
         if (! together)
             return;
+        writeQueued();
         together = false;
         for (int k = 0; k < bank.size; ++k)
         {
@@ -155,9 +201,15 @@ private:
     WaveBank bank;
     std::array<KvOsc*, WaveBank::capacity> banked {};
     bool held = false;
-    // Retuned in the bank: the copies' increments and ramps wait in the bank and sharedRamp.
+    // Retuned in the bank: the copies' increments and ramps wait in the bank, the queued runs and
+    // sharedRamp.
     bool together = false;
     LinearRamp sharedRamp;
+    // Runs since the copies were last retuned together, unwritten; a piece of 512 samples at
+    // one tick every 16 fits.
+    static constexpr int maxQueued = 33;
+    std::array<WaveBank::RetunedRun, maxQueued> queued;
+    int queuedCount = 0;
     WaveTableOsc::TableRange keptTable {}; // the increments that keep the copies' table, within the bank's range
     BlendedFrames mix;
 };

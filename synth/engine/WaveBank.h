@@ -159,6 +159,57 @@ struct WaveBank
         oneRamp = true;
     }
 
+    // A run of lanes that ride one ramp, after a retune: retuneTogether (increment, ramp), then
+    // n steps written to left and right. Increments past the bank's size are 0.
+    struct RetunedRun
+    {
+        alignas (32) double increment[capacity];
+        LinearRamp ramp;
+        float* left;
+        float* right;
+        int n;
+    };
+
+    // What retuneTogether() then writeRun() for each run in turn give, in one AVX2 pass where the
+    // bank takes one (the lanes' phases and frames then stay in registers from run to run).
+    void writeRetunedRuns (const RetunedRun* runs, int count, BlendedFrames* blend) noexcept
+    {
+        if (count <= 0)
+            return;
+#if TAVIK_WAVE_BANK_WIDE
+        if (useWideLanes && groups() == 2)
+        {
+            retuneTogether (runs[0].increment, runs[0].ramp);
+            replace = true;
+            fillUnusedLanes();
+            const bool readsMix = ! moving && sharedTables && blend != nullptr && sameWeights()
+                                  && (mixed = blend->get (sets[0], tableA[0], tableB[0], frameWeight[0], length)) != nullptr;
+            const wavebankwide::Lanes in { phase, increment, gainL, gainR, frameWeight, tableA, tableB, mixed, length, size };
+            auto ramp = firstLaneRamp();
+            using wavebankwide::Read, wavebankwide::runRetuned;
+            if (moving) // every lane rides the first lane's ramp since the retune
+                ramp.interleaved() ? runRetuned<Read::togetherInterleaved> (in, runs, count, true, ramp)
+                                   : runRetuned<Read::together> (in, runs, count, true, ramp);
+            else if (readsMix)
+                runRetuned<Read::mixed> (in, runs, count, true, ramp);
+            else if (sharedTables)
+                runRetuned<Read::shared> (in, runs, count, true, ramp);
+            else
+                runRetuned<Read::perLane> (in, runs, count, true, ramp);
+            const auto& last = runs[count - 1];
+            retuneTogether (last.increment, last.ramp);
+            if (moving)
+                storeRamp (ramp);
+            return;
+        }
+#endif
+        for (int i = 0; i < count; ++i)
+        {
+            retuneTogether (runs[i].increment, runs[i].ramp);
+            writeRun (runs[i].left, runs[i].right, runs[i].n, blend);
+        }
+    }
+
     // Adds the sums of the next n steps to left[0..n) and right[0..n).
     void addRun (float* left, float* right, int n, BlendedFrames* blend = nullptr) noexcept
     {

@@ -196,19 +196,14 @@ TAVIK_AVX2 inline __m256 step (Registers& reg, const Lanes& in, const Frames& fr
     return readAt<read> (reg, in, at, r, frames);
 }
 
-// Adds (or with replace, writes) the panned sums of the next n steps of the eight lanes. Eight
-// steps at a time: their values are turned so that each lane's eight values lie in one vector,
-// and each step's sum runs over the lanes in order. The last steps go one at a time. When the
-// lanes ride one ramp (read together), its nextEight() and next() give the frames of each step.
+// Adds (or with replace, writes) the panned sums of the next n steps of the eight lanes, stepping
+// the phases in reg and the ramp. Eight steps at a time: their values are turned so that each
+// lane's eight values lie in one vector, and each step's sum runs over the lanes in order. The
+// last steps go one at a time. When the lanes ride one ramp (read together), its nextEight() and
+// next() give the frames of each step.
 template <Read read, typename Ramp>
-TAVIK_AVX2 void run (const Lanes& in, float* left, float* right, int n, bool replace, Ramp& rampToStep) noexcept
+TAVIK_AVX2 inline void steps (Registers& reg, const Lanes& in, float* left, float* right, int n, bool replace, Ramp& ramp) noexcept
 {
-    // Stepped in a local copy, which the output stores cannot touch: its value stays in a
-    // register from step to step rather than going through memory.
-    Ramp ramp = rampToStep;
-    Registers reg { _mm256_loadu_pd (in.phase), _mm256_loadu_pd (in.phase + 4),
-                    _mm256_loadu_pd (in.increment), _mm256_loadu_pd (in.increment + 4),
-                    _mm256_set1_ps ((float) in.length), _mm256_loadu_ps (in.frameWeight) };
     using Frames = decltype (ramp.next());
     constexpr bool together = read == Read::together || read == Read::togetherInterleaved;
     const auto nextFrames = [&ramp]
@@ -278,7 +273,52 @@ TAVIK_AVX2 void run (const Lanes& in, float* left, float* right, int n, bool rep
         left[j] = replace ? l : left[j] + l;
         right[j] = replace ? r : right[j] + r;
     }
+}
 
+TAVIK_AVX2 inline Registers loadRegisters (const Lanes& in) noexcept
+{
+    return { _mm256_loadu_pd (in.phase), _mm256_loadu_pd (in.phase + 4),
+             _mm256_loadu_pd (in.increment), _mm256_loadu_pd (in.increment + 4),
+             _mm256_set1_ps ((float) in.length), _mm256_loadu_ps (in.frameWeight) };
+}
+
+// The next n steps of the eight lanes (see steps()); the phases are written back at the end.
+template <Read read, typename Ramp>
+TAVIK_AVX2 void run (const Lanes& in, float* left, float* right, int n, bool replace, Ramp& rampToStep) noexcept
+{
+    // Stepped in a local copy, which the output stores cannot touch: its value stays in a
+    // register from step to step rather than going through memory.
+    Ramp ramp = rampToStep;
+    Registers reg = loadRegisters (in);
+    steps<read> (reg, in, left, right, n, replace, ramp);
+    _mm256_storeu_pd (in.phase, reg.phaseLow);
+    _mm256_storeu_pd (in.phase + 4, reg.phaseHigh);
+    rampToStep = ramp;
+}
+
+// Runs one after another in one pass, each after a retune: before its steps, run i's lanes take
+// its increments and (read together) the ramp takes its state (value, step, target, countdown),
+// as the bank's retuneTogether() would give them. The phases and the frames stay in registers
+// from run to run.
+template <Read read, typename Ramp, typename Retuned>
+TAVIK_AVX2 void runRetuned (const Lanes& in, const Retuned* runs, int count, bool replace, Ramp& rampToStep) noexcept
+{
+    Ramp ramp = rampToStep;
+    Registers reg = loadRegisters (in);
+    for (int i = 0; i < count; ++i)
+    {
+        const auto& run = runs[i];
+        reg.incrementLow = _mm256_loadu_pd (run.increment);
+        reg.incrementHigh = _mm256_loadu_pd (run.increment + 4);
+        if constexpr (read == Read::together || read == Read::togetherInterleaved)
+        {
+            ramp.value = run.ramp.getCurrentValue();
+            ramp.step = run.ramp.getStep();
+            ramp.target = run.ramp.getTargetValue();
+            ramp.countdown = run.ramp.getCountdown();
+        }
+        steps<read> (reg, in, run.left, run.right, run.n, replace, ramp);
+    }
     _mm256_storeu_pd (in.phase, reg.phaseLow);
     _mm256_storeu_pd (in.phase + 4, reg.phaseHigh);
     rampToStep = ramp;

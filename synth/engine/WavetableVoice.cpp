@@ -544,7 +544,7 @@ void WavetableVoice::renderPiece (juce::AudioBuffer<float>& outputBuffer, int ou
         if (tick || detuneOnly)
         {
             settleGains (runStart, i);
-            renderOscillators (runStart, i, unisonRuns, unisonGain);
+            renderOscillators (runStart, i, unisonRuns);
             runStart = i;
         }
 
@@ -592,9 +592,11 @@ void WavetableVoice::renderPiece (juce::AudioBuffer<float>& outputBuffer, int ou
     }
     settleGains (runStart, rendered);
     currentGain = gain;
-    renderOscillators (runStart, rendered, unisonRuns, unisonGain);
+    renderOscillators (runStart, rendered, unisonRuns);
     unisonSum1.release();
     unisonSum2.release();
+    if (unisonRuns)
+        scaleUnisonSums (0, rendered, unisonGain);
 
     if (rendered < numSamples)
         for (auto* b : { &voiceBuffers.osc1Buffer, &voiceBuffers.osc2Buffer, &voiceBuffers.subBuffer,
@@ -613,7 +615,7 @@ int WavetableVoice::samplesBeforeControlEvent (int periodSteps) const noexcept
     return quiet;
 }
 
-void WavetableVoice::renderOscillators (int from, int to, bool unisonRuns, float unisonGain)
+void WavetableVoice::renderOscillators (int from, int to, bool unisonRuns)
 {
     if (to <= from)
         return;
@@ -755,7 +757,21 @@ void WavetableVoice::renderOscillators (int from, int to, bool unisonRuns, float
     auto* s2R = scratch.getWritePointer (VoiceBuffers::unison2RightRow);
     unisonSum1.render (unisonOsc1, copies, s1L + from, s1R + from, wave + from, n);
     unisonSum2.render (unisonOsc2, copies, s2L + from, s2R + from, wave + from, n);
+    // Scaled at the piece end (scaleUnisonSums), once the sums of runs that wait are written.
+}
 
+// The unison sums of the piece take the gains and fade levels its runs wrote.
+void WavetableVoice::scaleUnisonSums (int from, int to, float unisonGain) noexcept
+{
+    auto& scratch = voiceBuffers.controlScratch;
+    const auto* gains = scratch.getReadPointer (VoiceBuffers::gainRow);
+    const auto* fadeLevel1 = scratch.getReadPointer (VoiceBuffers::osc1FadeLevelRow);
+    const auto* fadeLevel2 = scratch.getReadPointer (VoiceBuffers::osc2FadeLevelRow);
+    const auto* s1L = scratch.getReadPointer (VoiceBuffers::unison1LeftRow);
+    const auto* s1R = scratch.getReadPointer (VoiceBuffers::unison1RightRow);
+    const auto* s2L = scratch.getReadPointer (VoiceBuffers::unison2LeftRow);
+    const auto* s2R = scratch.getReadPointer (VoiceBuffers::unison2RightRow);
+    const auto v = velocityGain;
     auto* u1L = voiceBuffers.unisonOsc1Buffer.getWritePointer (0);
     auto* u1R = voiceBuffers.unisonOsc1Buffer.getWritePointer (1);
     auto* u2L = voiceBuffers.unisonOsc2Buffer.getWritePointer (0);

@@ -148,7 +148,8 @@ public:
 private:
     void renderSilent();
     void renderPiece (juce::AudioBuffer<float>& outputBuffer, int outputStart, int numSamples);
-    void renderOscillators (int from, int to, bool unisonRuns, float unisonGain);
+    void renderOscillators (int from, int to, bool unisonRuns);
+    void scaleUnisonSums (int from, int to, float unisonGain) noexcept;
     // Samples from now on before one whose count ticks or steps the detune (0 or less: the next).
     int samplesBeforeControlEvent (int periodSteps) const noexcept;
     void renderBlockEnd (juce::AudioBuffer<float>& outputBuffer, int outputStart, int numSamples);

@@ -99,62 +99,76 @@ TEST (UnisonSum, KeptBankFollowsTheCopiesRunByRun)
 
 // Ticks that retune the kept copies together, in the bank, against the same ticks done copy by
 // copy: the same sums to the bit and the same copies after release(), through a ramp that starts,
-// rides and lands, a tick onto another mip table, an increment of NaN and a resting stretch.
+// rides and lands, a tick onto another mip table, an increment of NaN, a resting stretch, a run of
+// no samples and two runs without a tick between. Runs retuned together wait until release() or
+// a tick the bank cannot follow, and more of them than wait at once go through in turns; both
+// passes of the bank.
 TEST (UnisonSum, RetuningTogetherMatchesRetuningEachCopy)
 {
     const auto wave = morphingWave();
-    auto together = makeCopies (wave, 0.25);
-    for (auto& copy : together)
-        copy.position.reset (40);
-    auto oneByOne = together;
-    UnisonSum sumTogether (waveTableLength), sumOneByOne (waveTableLength);
-    constexpr int run = 16;
-    std::vector<float> left (run), right (run), expectedLeft (run), expectedRight (run), scratch (run);
-
-    const auto positionAt = [] (int r) { return r < 6 ? 0.25 + 0.05 * r : (r < 14 ? 0.5 : 0.125); };
-    int retunedTogether = 0;
-    for (int r = 0; r < 24; ++r)
+    for (const bool wide : { true, false })
     {
-        if (r > 0)
+        auto together = makeCopies (wave, 0.25);
+        for (auto& copy : together)
+            copy.position.reset (40);
+        auto oneByOne = together;
+        UnisonSum sumTogether (waveTableLength), sumOneByOne (waveTableLength);
+#if TAVIK_WAVE_BANK_WIDE
+        sumTogether.useWideLanes (wide);
+        sumOneByOne.useWideLanes (wide);
+#endif
+        constexpr int runs = 80;
+        const auto runLength = [] (int r) { return r == 17 ? 0 : (r == 30 ? 5 : 16); };
+        std::vector<float> left (runs * 16), right (runs * 16), expectedLeft (runs * 16), expectedRight (runs * 16), scratch (16);
+
+        // Positions move in the first runs and rest after the 60th; ticks skip runs 20 and 21.
+        const auto positionAt = [] (int r) { return r < 6 ? 0.25 + 0.05 * r : (r < 14 ? 0.5 : (r < 60 ? 0.125 + 0.01 * (r % 7) : 0.75)); };
+        int retunedTogether = 0, at = 0;
+        for (int r = 0; r < runs; ++r)
         {
-            double increments[8];
-            for (int k = 0; k < 8; ++k)
-                increments[k] = r == 9 ? 0.06 : (r == 11 && k == 2 ? std::nan ("") : 0.004 + 1e-5 * k + 1e-6 * r);
-            const auto position = positionAt (r);
-            if (sumTogether.retuneTogether (increments, 8, position))
-                ++retunedTogether;
-            else
+            if (r > 0 && r != 20 && r != 21)
+            {
+                double increments[8];
+                for (int k = 0; k < 8; ++k)
+                    increments[k] = r == 9 ? 0.06 : (r == 11 && k == 2 ? std::nan ("") : 0.004 + 1e-5 * k + 1e-6 * r);
+                const auto position = positionAt (r);
+                if (sumTogether.retuneTogether (increments, 8, position))
+                    ++retunedTogether;
+                else
+                    for (int k = 0; k < 8; ++k)
+                    {
+                        together[(size_t) k].baseIncrement = together[(size_t) k].phaseIncrement = increments[k];
+                        together[(size_t) k].selectTable();
+                        together[(size_t) k].position.setTargetValue (position);
+                    }
                 for (int k = 0; k < 8; ++k)
                 {
-                    together[(size_t) k].baseIncrement = together[(size_t) k].phaseIncrement = increments[k];
-                    together[(size_t) k].selectTable();
-                    together[(size_t) k].position.setTargetValue (position);
+                    oneByOne[(size_t) k].baseIncrement = oneByOne[(size_t) k].phaseIncrement = increments[k];
+                    oneByOne[(size_t) k].selectTable();
+                    oneByOne[(size_t) k].position.setTargetValue (position);
                 }
-            for (int k = 0; k < 8; ++k)
-            {
-                oneByOne[(size_t) k].baseIncrement = oneByOne[(size_t) k].phaseIncrement = increments[k];
-                oneByOne[(size_t) k].selectTable();
-                oneByOne[(size_t) k].position.setTargetValue (position);
             }
+            const int n = runLength (r);
+            sumTogether.render (together, 8, left.data() + at, right.data() + at, scratch.data(), n);
+            sumOneByOne.render (oneByOne, 8, expectedLeft.data() + at, expectedRight.data() + at, scratch.data(), n);
+            at += n;
         }
-        sumTogether.render (together, 8, left.data(), right.data(), scratch.data(), run);
-        sumOneByOne.render (oneByOne, 8, expectedLeft.data(), expectedRight.data(), scratch.data(), run);
-        for (int j = 0; j < run; ++j)
-        {
-            ASSERT_EQ (left[(size_t) j], expectedLeft[(size_t) j]) << "run " << r << " step " << j;
-            ASSERT_EQ (right[(size_t) j], expectedRight[(size_t) j]) << "run " << r << " step " << j;
-        }
-    }
-    EXPECT_GT (retunedTogether, 12); // most ticks took the short way
+        EXPECT_GT (retunedTogether, 60); // most ticks took the short way
 
-    sumTogether.release();
-    sumOneByOne.release();
-    for (size_t k = 0; k < together.size(); ++k)
-    {
-        EXPECT_EQ (together[k].phase, oneByOne[k].phase) << k;
-        EXPECT_EQ (together[k].phaseIncrement, oneByOne[k].phaseIncrement) << k;
-        EXPECT_EQ (together[k].baseIncrement, oneByOne[k].baseIncrement) << k;
-        EXPECT_EQ (together[k].tableIndex, oneByOne[k].tableIndex) << k;
-        EXPECT_TRUE (together[k].position.sameStateAs (oneByOne[k].position)) << k;
+        sumTogether.release();
+        sumOneByOne.release();
+        for (int j = 0; j < at; ++j)
+        {
+            ASSERT_EQ (left[(size_t) j], expectedLeft[(size_t) j]) << "wide " << wide << " sample " << j;
+            ASSERT_EQ (right[(size_t) j], expectedRight[(size_t) j]) << "wide " << wide << " sample " << j;
+        }
+        for (size_t k = 0; k < together.size(); ++k)
+        {
+            EXPECT_EQ (together[k].phase, oneByOne[k].phase) << k;
+            EXPECT_EQ (together[k].phaseIncrement, oneByOne[k].phaseIncrement) << k;
+            EXPECT_EQ (together[k].baseIncrement, oneByOne[k].baseIncrement) << k;
+            EXPECT_EQ (together[k].tableIndex, oneByOne[k].tableIndex) << k;
+            EXPECT_TRUE (together[k].position.sameStateAs (oneByOne[k].position)) << k;
+        }
     }
 }

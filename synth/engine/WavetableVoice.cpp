@@ -654,7 +654,7 @@ void WavetableVoice::renderOscillators (int from, int to, bool unisonRuns)
         const auto restingLevel = (float) osc._oscLevel.getTargetValue();
         if (steady)
         {
-            juce::FloatVectorOperations::fill (fadeLevel + from, restingFade * restingLevel, n);
+            std::fill_n (fadeLevel + from, n, restingFade * restingLevel); // a run is short: inlined
             if (unisonReplaces)
                 return; // the unison sum takes this buffer's place at the block end
         }
@@ -772,10 +772,14 @@ void WavetableVoice::scaleUnisonSums (int from, int to, float unisonGain) noexce
     const auto* s2L = scratch.getReadPointer (VoiceBuffers::unison2LeftRow);
     const auto* s2R = scratch.getReadPointer (VoiceBuffers::unison2RightRow);
     const auto v = velocityGain;
-    auto* u1L = voiceBuffers.unisonOsc1Buffer.getWritePointer (0);
-    auto* u1R = voiceBuffers.unisonOsc1Buffer.getWritePointer (1);
-    auto* u2L = voiceBuffers.unisonOsc2Buffer.getWritePointer (0);
-    auto* u2R = voiceBuffers.unisonOsc2Buffer.getWritePointer (1);
+    // Steady unison takes the oscillators' place at the block end: the sums go straight there.
+    const bool unisonReplaces = unisonActive && unisonWasActive;
+    auto& unison1 = unisonReplaces ? voiceBuffers.osc1Buffer : voiceBuffers.unisonOsc1Buffer;
+    auto& unison2 = unisonReplaces ? voiceBuffers.osc2Buffer : voiceBuffers.unisonOsc2Buffer;
+    auto* u1L = unison1.getWritePointer (0);
+    auto* u1R = unison1.getWritePointer (1);
+    auto* u2L = unison2.getWritePointer (0);
+    auto* u2R = unison2.getWritePointer (1);
     // Four samples at a time with the one-by-one arithmetic in each lane, then the rest.
     const auto velocity4 = Lanes4::broadcast (v), unisonGain4 = Lanes4::broadcast (unisonGain);
     int j = from;
@@ -812,18 +816,14 @@ void WavetableVoice::renderBlockEnd (juce::AudioBuffer<float>& outputBuffer, int
     const auto sub = Block (voiceBuffers.subBuffer).getSubBlock (0, n);
     const auto noise = Block (voiceBuffers.noiseBuffer).getSubBlock (0, n);
 
-    // Unison in or out crossfades over the block; a steady state takes the unison sum.
-    if (unisonActive && unisonWasActive)
-    {
-        osc1Block.copyFrom (unison1);
-        osc2Block.copyFrom (unison2);
-    }
-    else if (unisonActive)
+    // Unison in or out crossfades over the block; in a steady state the unison sums were
+    // written to the oscillators' buffers (scaleUnisonSums).
+    if (unisonActive && ! unisonWasActive)
     {
         crossfadeBuffers (osc1Block, unison1, osc1Block);
         crossfadeBuffers (osc2Block, unison2, osc2Block);
     }
-    else if (unisonWasActive)
+    else if (! unisonActive && unisonWasActive)
     {
         crossfadeBuffers (unison1, osc1Block, osc1Block);
         crossfadeBuffers (unison2, osc2Block, osc2Block);

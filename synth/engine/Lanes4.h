@@ -95,6 +95,9 @@ struct ScalarLanes4
         return set (a.v[0], a.v[1], b.v[2], b.v[3]);
     }
 
+    // Lane 3 in every lane.
+    static ScalarLanes4 lastLaneInEvery (const ScalarLanes4& a) noexcept { return broadcast (a.v[3]); }
+
     // Nothing to order here (see SseLanes4::computeHere).
     static void computeHere (ScalarLanes4&) noexcept {}
 
@@ -150,6 +153,8 @@ struct SseLanes4
     {
         return { _mm_shuffle_ps (a.v, b.v, _MM_SHUFFLE (3, 2, 1, 0)) };
     }
+
+    static SseLanes4 lastLaneInEvery (SseLanes4 a) noexcept { return { _mm_shuffle_ps (a.v, a.v, _MM_SHUFFLE (3, 3, 3, 3)) }; }
 
     static void transpose (SseLanes4& a, SseLanes4& b, SseLanes4& c, SseLanes4& d) noexcept
     {

@@ -38,6 +38,18 @@ public:
         return input + sineTable() (phase.advance (nextIncrement()) - juce::MathConstants<double>::pi);
     }
 
+    // processSample (0.0) of each of n drift sines, written to out: the table is looked up once,
+    // and out, unlike a member array, cannot be taken for one of the sines' own fields.
+    static void stepEach (UnisonDriftLfo* lfos, int n, double* out) noexcept
+    {
+        const auto& table = sineTable();
+        for (int k = 0; k < n; ++k)
+        {
+            auto& lfo = lfos[k];
+            out[k] = 0.0 + table (lfo.phase.advance (lfo.nextIncrement()) - juce::MathConstants<double>::pi);
+        }
+    }
+
     static const juce::dsp::LookupTableTransform<double>& sineTable()
     {
         static const juce::dsp::LookupTableTransform<double> table ([] (double x) { return std::sin (x); },

@@ -884,13 +884,13 @@ void WavetableVoice::followPosition (std::vector<KvOsc>& copies, int n, const Kv
 void WavetableVoice::classicUnisonDetune (double amount)
 {
     const auto n = (int) std::min (unisonOsc1.size(), unisonOsc2.size());
-    for (int k = 0; k < n; ++k)
-        unisonLfoValues[(size_t) k] = unisonLfos[(size_t) k].processSample (0.0);
-    std::array<double, maxUnisonCopies> increments1, increments2;
+    std::array<double, maxUnisonCopies> drift, increments1, increments2;
+    UnisonDriftLfo::stepEach (unisonLfos.data(), n, drift.data());
+    const auto base1 = osc1.phaseIncrement, base2 = osc2.phaseIncrement;
     for (int k = 0; k < n; ++k)
     {
-        increments1[(size_t) k] = copyIncrement (osc1.phaseIncrement + unisonLfoValues[(size_t) k] * 2e-5 * amount);
-        increments2[(size_t) k] = copyIncrement (osc2.phaseIncrement + unisonLfoValues[(size_t) (n - 1 - k)] * 2e-5 * amount);
+        increments1[(size_t) k] = copyIncrement (base1 + drift[(size_t) k] * 2e-5 * amount);
+        increments2[(size_t) k] = copyIncrement (base2 + drift[(size_t) (n - 1 - k)] * 2e-5 * amount);
     }
     // Copies kept together in their sum's bank are retuned there; the others one by one.
     for (auto [copies, increments, sum, main] : { std::tuple { &unisonOsc1, &increments1, &unisonSum1, &osc1 },

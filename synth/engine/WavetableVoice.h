@@ -176,7 +176,6 @@ private:
     // Counts samples for the unison detune while the modulation matrix is off.
     int detuneCounter = 0;
     int chosenDetune = 0; // detune routine held by unisonProcess: 1 classic, 2 random
-    std::array<double, maxUnisonCopies> unisonLfoValues {};
     // The sums of each oscillator's unison copies; a resting pair of frames is mixed for tables
     // as long as every built wave's.
     UnisonSum unisonSum1 { waveTableLength }, unisonSum2 { waveTableLength };

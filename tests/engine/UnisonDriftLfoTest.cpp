@@ -30,3 +30,30 @@ TEST (UnisonDriftLfo, StepsExactlyAsTheFrameworkTableOscillator)
         }
     }
 }
+
+// Eight sines stepped together as one by one, through a retune of some of them mid-way.
+TEST (UnisonDriftLfo, SteppingEachTogetherMatchesSteppingOneByOne)
+{
+    constexpr int n = 8;
+    UnisonDriftLfo together[n], oneByOne[n];
+    const juce::dsp::ProcessSpec spec { 48000.0 / 16.0, 512, 1 };
+    for (int k = 0; k < n; ++k)
+        for (auto* lfo : { &together[k], &oneByOne[k] })
+        {
+            lfo->prepare (spec);
+            lfo->setFrequency (0.1 + 0.05 * k, true);
+        }
+    for (int i = 0; i < 3000; ++i)
+    {
+        if (i == 700)
+            for (int k = 0; k < n; k += 3)
+            {
+                together[k].setFrequency (0.9 - 0.1 * k);
+                oneByOne[k].setFrequency (0.9 - 0.1 * k);
+            }
+        double values[n];
+        UnisonDriftLfo::stepEach (together, n, values);
+        for (int k = 0; k < n; ++k)
+            ASSERT_EQ (values[k], oneByOne[k].processSample (0.0)) << "step " << i << " sine " << k;
+    }
+}

@@ -8,18 +8,22 @@
 #include "synth/engine/WaveBank.h"
 #include "synth/engine/WaveUtils.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 namespace
 {
 // range(0): banks; range(1): 0 the copies rest at one position, 1 they ride one slow ramp
-// across the frames, 2 as 1 on a set without interleaved frame pairs.
+// across the frames, 2 as 1 on a set without interleaved frame pairs; range(2): 0 each run goes
+// through the bank on its own, 1 the runs of a block go through it in one pass, as retuned runs
+// (WaveBank::writeRetunedRuns, here with unchanged increments).
 void BM_WaveBankRuns (benchmark::State& state)
 {
     const int banks = (int) state.range (0);
     const int read = (int) state.range (1);
     const bool moving = read > 0;
+    const bool onePass = state.range (2) == 1;
     SharedWaveTables waves[] = { noiseWave (1), noiseWave (2) };
     if (read == 2)
         for (auto& wave : waves)
@@ -49,6 +53,7 @@ void BM_WaveBankRuns (benchmark::State& state)
         }
 
     std::vector<float> left (block), right (block);
+    std::vector<WaveBank::RetunedRun> runs ((size_t) (block / run));
     for (auto _ : state)
     {
         for (int b = 0; b < banks; ++b)
@@ -61,8 +66,28 @@ void BM_WaveBankRuns (benchmark::State& state)
                 sum.add (osc, 0.3f, 0.2f);
                 order.push_back (&osc);
             }
-            for (int at = 0; at < block; at += run)
-                sum.addRun (left.data() + at, right.data() + at, run, &mix[(size_t) b]);
+            if (onePass)
+            {
+                // Every copy rides the first one's ramp; each run starts where the last left it.
+                auto ramp = oscillators[(size_t) b][0].position;
+                int count = 0;
+                for (int at = 0; at < block; at += run)
+                {
+                    auto& r = runs[(size_t) count++];
+                    std::copy (sum.increment, sum.increment + WaveBank::capacity, r.increment);
+                    r.ramp = ramp;
+                    r.left = left.data() + at;
+                    r.right = right.data() + at;
+                    r.n = run;
+                    ramp.advance (run);
+                }
+                sum.writeRetunedRuns (runs.data(), count, &mix[(size_t) b]);
+            }
+            else
+            {
+                for (int at = 0; at < block; at += run)
+                    sum.addRun (left.data() + at, right.data() + at, run, &mix[(size_t) b]);
+            }
             sum.finish (order);
         }
         benchmark::DoNotOptimize (left.data());
@@ -72,4 +97,4 @@ void BM_WaveBankRuns (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (BM_WaveBankRuns)->ArgsProduct ({ { 1, 32 }, { 0, 1, 2 } });
+BENCHMARK (BM_WaveBankRuns)->ArgsProduct ({ { 1, 32 }, { 0, 1, 2 }, { 0, 1 } });

@@ -5,6 +5,7 @@
 #include "synth/engine/WaveRun.h"
 
 #include <algorithm>
+#include <type_traits>
 
 #if defined(__SSE2__) || defined(_M_X64)
  #include <emmintrin.h>
@@ -179,28 +180,21 @@ struct WaveBank
 #if TAVIK_WAVE_BANK_WIDE
         if (useWideLanes && groups() == 2)
         {
-            retuneTogether (runs[0].increment, runs[0].ramp);
+            // The pass gives each run its own retune; the bank is left as the last one leaves it
+            // (the ramp's value and count as the pass stepped them, when it moves).
+            retuneTogether (runs[count - 1].increment, runs[count - 1].ramp);
             replace = true;
             fillUnusedLanes();
-            const bool readsMix = ! moving && sharedTables && blend != nullptr && sameWeights()
-                                  && (mixed = blend->get (sets[0], tableA[0], tableB[0], frameWeight[0], length)) != nullptr;
-            const wavebankwide::Lanes in { phase, increment, gainL, gainR, frameWeight, tableA, tableB, mixed, length, size };
-            auto ramp = firstLaneRamp();
-            using wavebankwide::Read, wavebankwide::runRetuned;
-            if (moving) // every lane rides the first lane's ramp since the retune
-                ramp.interleaved() ? runRetuned<Read::togetherInterleaved> (in, runs, count, true, ramp)
-                                   : runRetuned<Read::together> (in, runs, count, true, ramp);
-            else if (readsMix)
-                runRetuned<Read::mixed> (in, runs, count, true, ramp);
-            else if (sharedTables)
-                runRetuned<Read::shared> (in, runs, count, true, ramp);
-            else
-                runRetuned<Read::perLane> (in, runs, count, true, ramp);
-            const auto& last = runs[count - 1];
-            retuneTogether (last.increment, last.ramp);
-            if (moving)
-                storeRamp (ramp);
-            return;
+            const auto pass = [runs, count] (auto wide, const wavebankwide::Lanes& in, OneRamp& ramp)
+            { wavebankwide::runRetuned<decltype (wide)::value> (in, runs, count, true, ramp); };
+            switch (chooseRead (blend))
+            {
+                case Read::movingTogether: return inWideLanes<Read::movingTogether> (pass);
+                case Read::mixed: return inWideLanes<Read::mixed> (pass);
+                case Read::shared: return inWideLanes<Read::shared> (pass);
+                case Read::perLane: return inWideLanes<Read::perLane> (pass);
+                case Read::moving: break; // lanes on ramps of their own: not after a retune together
+            }
         }
 #endif
         for (int i = 0; i < count; ++i)
@@ -271,6 +265,17 @@ private:
 
     int groups() const noexcept { return size > lanes ? 2 : 1; }
 
+    // How a run reads the lanes as they are now; for the mix of a pair, the mix is made ready.
+    Read chooseRead (BlendedFrames* blend) noexcept
+    {
+        if (moving)
+            return rideOneRamp() ? Read::movingTogether : Read::moving;
+        if (sharedTables && blend != nullptr && sameWeights()
+            && (mixed = blend->get (sets[0], tableA[0], tableB[0], frameWeight[0], length)) != nullptr)
+            return Read::mixed;
+        return sharedTables ? Read::shared : Read::perLane;
+    }
+
     void run (float* left, float* right, int n, BlendedFrames* blend, bool replaceOutput) noexcept
     {
         if (size == 0 || n <= 0)
@@ -278,17 +283,14 @@ private:
         replace = replaceOutput;
 #if TAVIK_WAVE_BANK_SSE2
         fillUnusedLanes();
-        if (moving && rideOneRamp())
-            addRunVector<Read::movingTogether> (left, right, n);
-        else if (moving)
-            addRunVector<Read::moving> (left, right, n);
-        else if (sharedTables && blend != nullptr && sameWeights()
-                 && (mixed = blend->get (sets[0], tableA[0], tableB[0], frameWeight[0], length)) != nullptr)
-            addRunVector<Read::mixed> (left, right, n);
-        else if (sharedTables)
-            addRunVector<Read::shared> (left, right, n);
-        else
-            addRunVector<Read::perLane> (left, right, n);
+        switch (chooseRead (blend))
+        {
+            case Read::movingTogether: return addRunVector<Read::movingTogether> (left, right, n);
+            case Read::moving: return addRunVector<Read::moving> (left, right, n);
+            case Read::mixed: return addRunVector<Read::mixed> (left, right, n);
+            case Read::shared: return addRunVector<Read::shared> (left, right, n);
+            case Read::perLane: return addRunVector<Read::perLane> (left, right, n);
+        }
 #else
         (void) blend;
         for (int j = 0; j < n; ++j)
@@ -544,24 +546,30 @@ private:
     template <Read read>
     void addRunWide (float* left, float* right, int n) noexcept
     {
-        using wavebankwide::Read;
-        constexpr auto wideRead = read == WaveBank::Read::mixed ? Read::mixed
-                                : read == WaveBank::Read::shared ? Read::shared
-                                : read == WaveBank::Read::movingTogether ? Read::together
-                                                                         : Read::perLane;
+        inWideLanes<read> ([&] (auto wide, const wavebankwide::Lanes& in, OneRamp& ramp)
+                           { wavebankwide::run<decltype (wide)::value> (in, left, right, n, replace, ramp); });
+    }
+
+    // Calls pass (the eight-lane read, as a type; the lanes; the first lane's ramp) for a pass
+    // that reads as read does; lanes that ride one ramp take its state back afterwards.
+    template <Read read, typename Pass>
+    void inWideLanes (Pass&& pass) noexcept
+    {
+        using Wide = wavebankwide::Read;
         const wavebankwide::Lanes in { phase, increment, gainL, gainR, frameWeight, tableA, tableB, mixed, length, size };
         auto ramp = firstLaneRamp();
-        if constexpr (read == WaveBank::Read::movingTogether)
+        if constexpr (read == Read::movingTogether)
         {
             if (ramp.interleaved())
-                wavebankwide::run<Read::togetherInterleaved> (in, left, right, n, replace, ramp);
+                pass (std::integral_constant<Wide, Wide::togetherInterleaved> {}, in, ramp);
             else
-                wavebankwide::run<Read::together> (in, left, right, n, replace, ramp);
+                pass (std::integral_constant<Wide, Wide::together> {}, in, ramp);
             storeRamp (ramp);
         }
         else
         {
-            wavebankwide::run<wideRead> (in, left, right, n, replace, ramp);
+            constexpr auto wide = read == Read::mixed ? Wide::mixed : read == Read::shared ? Wide::shared : Wide::perLane;
+            pass (std::integral_constant<Wide, wide> {}, in, ramp);
         }
     }
 #endif

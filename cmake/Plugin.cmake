@@ -75,3 +75,8 @@ if(TAVIK_BUILD_REVISION MATCHES "^[0-9a-f]+$")
     set_property(SOURCE ${CMAKE_SOURCE_DIR}/shell/editor/BuildRevision.cpp APPEND PROPERTY
         COMPILE_DEFINITIONS TAVIK_BUILD_REVISION="${TAVIK_BUILD_REVISION}")
 endif()
+
+# The one file of AVX code (two voices' paths at once); it runs only where the processor has AVX.
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64|i[3-6]86")
+    set_property(SOURCE ${CMAKE_SOURCE_DIR}/synth/engine/PathPairWide.cpp APPEND PROPERTY COMPILE_OPTIONS "-mavx")
+endif()

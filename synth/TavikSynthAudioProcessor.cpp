@@ -34,6 +34,7 @@ TavikSynthAudioProcessor::TavikSynthAudioProcessor()
         synth.addVoice (voice);
     }
     synth.addSound (new WavetableSound());
+    synth.setVoiceBuffersForPairs (&voiceBuffers, &pairedVoiceBuffers);
 
     // Every oscillator, LFO and unison copy starts on the shared "Classic" tables.
     const auto classic = getClassicTables (tableLength);
@@ -115,6 +116,7 @@ void TavikSynthAudioProcessor::prepareToPlay (double sr, int newBlockSize)
     delayLine1.prepare (sr);
 
     voiceBuffers.setSize (2, preparedBlockSize);
+    pairedVoiceBuffers.setSize (2, preparedBlockSize);
 
     forEachVoice ([&] (WavetableVoice& v) { v.prepare (spec, controlPeriod); });
 

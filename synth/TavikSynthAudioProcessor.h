@@ -274,6 +274,7 @@ public:
     int numVoices = 16;
     MidiCCManager midiCCManager;
     VoiceBuffers voiceBuffers;
+    VoiceBuffers pairedVoiceBuffers; // the second voice's of each two that render together
     KvDelayLine delayLine0;
     KvDelayLine::Parameters delay0Params;
     KvDelayLine delayLine1;

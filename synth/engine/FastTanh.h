@@ -1,5 +1,7 @@
 #pragma once
 
+#include "synth/engine/ForceInline.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -62,27 +64,27 @@ struct FastTanh
     class Staged
     {
     public:
-        explicit Staged (const Lanes (&x)[count]) noexcept
+        TAVIK_FORCE_INLINE explicit Staged (const Lanes (&x)[count]) noexcept
         {
             each ([&] (size_t i) -> Lanes& { return c[i] = Lanes::min (k (clampLimit), Lanes::max (k (-clampLimit), x[i])); });
             each ([&] (size_t i) -> Lanes& { return x2[i] = c[i] * c[i]; });
             each ([&] (size_t i) -> Lanes& { return p[i] = x2[i] * k (p0) + k (p1); });
             each ([&] (size_t i) -> Lanes& { return q[i] = x2[i] * k (q0) + k (q1); });
         }
-        void second() noexcept
+        TAVIK_FORCE_INLINE void second() noexcept
         {
             each ([&] (size_t i) -> Lanes& { return p[i] = x2[i] * p[i] + k (p2); });
             each ([&] (size_t i) -> Lanes& { return q[i] = x2[i] * q[i] + k (q2); });
             each ([&] (size_t i) -> Lanes& { return p[i] = x2[i] * p[i] + k (p3); });
         }
-        void third() noexcept
+        TAVIK_FORCE_INLINE void third() noexcept
         {
             each ([&] (size_t i) -> Lanes& { return q[i] = x2[i] * q[i] + k (q3); });
             each ([&] (size_t i) -> Lanes& { return p[i] = x2[i] * p[i] + k (p4); });
             each ([&] (size_t i) -> Lanes& { return p[i] = x2[i] * p[i] + k (p5); });
         }
         // x must be the vectors the first stage was given; they become their tanh.
-        void last (Lanes (&x)[count]) noexcept
+        TAVIK_FORCE_INLINE void last (Lanes (&x)[count]) noexcept
         {
             each ([&] (size_t i) -> Lanes& { return p[i] = x2[i] * p[i] + k (p6); });
             each ([&] (size_t i) -> Lanes& { return p[i] = c[i] * p[i]; });

@@ -81,8 +81,47 @@ juce::SynthesiserVoice* KvSynthesiser::findFreeVoice (juce::SynthesiserSound* so
     return nullptr;
 }
 
+void KvSynthesiser::setVoiceBuffersForPairs (VoiceBuffers* first, VoiceBuffers* second) noexcept
+{
+    pairBuffers[0] = first;
+    pairBuffers[1] = second;
+}
+
 void KvSynthesiser::renderVoices (juce::AudioBuffer<float>& outputAudio, int startSample, int numSamples)
 {
     const juce::ScopedNoDenormals noDenormals;
-    juce::Synthesiser::renderVoices (outputAudio, startSample, numSamples);
+    if (pairBuffers[0] == nullptr || pairBuffers[1] == nullptr)
+    {
+        juce::Synthesiser::renderVoices (outputAudio, startSample, numSamples);
+        return;
+    }
+
+    // A voice whose paths are held waits for the next one that can hold its own; a voice that
+    // renders at once finishes the waiting one first (unless it is silent and adds nothing), so
+    // the voices add to the output in order.
+    WavetableVoice* waiting = nullptr;
+    for (auto* voice : voices)
+    {
+        auto* wavetableVoice = dynamic_cast<WavetableVoice*> (voice);
+        if (wavetableVoice != nullptr
+            && wavetableVoice->renderHoldingPaths (*pairBuffers[waiting == nullptr ? 0 : 1], outputAudio, startSample, numSamples))
+        {
+            if (waiting == nullptr)
+            {
+                waiting = wavetableVoice;
+                continue;
+            }
+            WavetableVoice::finishHeldPaths (*waiting, *wavetableVoice, outputAudio);
+            waiting = nullptr;
+            continue;
+        }
+        if (waiting != nullptr && ! (wavetableVoice != nullptr && wavetableVoice->isSilent()))
+        {
+            waiting->finishHeldPaths (outputAudio);
+            waiting = nullptr;
+        }
+        voice->renderNextBlock (outputAudio, startSample, numSamples);
+    }
+    if (waiting != nullptr)
+        waiting->finishHeldPaths (outputAudio);
 }

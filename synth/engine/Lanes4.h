@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -14,6 +15,7 @@
 // (a < b ? a : b, a > b ? a : b), which also keeps a NaN in b.
 struct ScalarLanes4
 {
+    static constexpr int width = 4;
     float v[4];
 
     struct Mask
@@ -31,6 +33,11 @@ struct ScalarLanes4
     }
 
     static Mask mask (bool a, bool b, bool c, bool d) noexcept { return { { a, b, c, d } }; }
+    static Mask maskOf (const bool* on) noexcept { return mask (on[0], on[1], on[2], on[3]); }
+
+    // The four samples from i of channel k (a row, before a transpose makes columns of them).
+    static ScalarLanes4 loadRow (const float* const* channels, int k, std::size_t i) noexcept { return load (channels[k] + i); }
+    void storeRow (float* const* channels, int k, std::size_t i) const noexcept { store (channels[k] + i); }
 
     template <typename Op>
     static ScalarLanes4 map (const ScalarLanes4& a, const ScalarLanes4& b, Op op) noexcept
@@ -117,6 +124,7 @@ struct ScalarLanes4
 #if defined(__SSE2__)
 struct SseLanes4
 {
+    static constexpr int width = 4;
     __m128 v;
 
     using Mask = __m128;
@@ -130,6 +138,10 @@ struct SseLanes4
     {
         return _mm_castsi128_ps (_mm_setr_epi32 (a ? -1 : 0, b ? -1 : 0, c ? -1 : 0, d ? -1 : 0));
     }
+    static Mask maskOf (const bool* on) noexcept { return mask (on[0], on[1], on[2], on[3]); }
+
+    static SseLanes4 loadRow (const float* const* channels, int k, std::size_t i) noexcept { return load (channels[k] + i); }
+    void storeRow (float* const* channels, int k, std::size_t i) const noexcept { store (channels[k] + i); }
 
     friend SseLanes4 operator+ (SseLanes4 a, SseLanes4 b) noexcept { return { _mm_add_ps (a.v, b.v) }; }
     friend SseLanes4 operator- (SseLanes4 a, SseLanes4 b) noexcept { return { _mm_sub_ps (a.v, b.v) }; }

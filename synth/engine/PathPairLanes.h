@@ -1,89 +1,183 @@
 #pragma once
 
 #include "synth/engine/FastTanh.h"
+#include "synth/engine/ForceInline.h"
 #include "synth/engine/Lanes4.h"
 #include "synth/engine/VoiceSignalPaths.h"
 
 #include <juce_dsp/juce_dsp.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <type_traits>
 
 // Both signal paths of a voice side by side, as four lanes: path 1 left and right, path 2 left
 // and right. The drive's low-pass and the state-variable filter are recursions that wait on the
 // previous sample; the four lanes are independent, so one vector step advances all of them
-// instead of one channel after another. Every lane does the scalar code's operations in the
+// instead of one channel after another. Two voices' paths go as eight lanes (PairedLanes), the
+// first voice's four, then the second's. Every lane does the scalar code's operations in the
 // scalar code's order, so the results are the same to the bit.
 namespace pathlanes
 {
-// Runs step on every sample of the four channels in place: step gets one sample of each channel
-// as a lane vector and returns the four results. The step and its state are a local copy, so the
-// recursion stays in registers (stores to the audio cannot touch it); the copy is returned.
+// Paths in a lane vector: two channels each.
+template <typename Lanes>
+constexpr int pathsIn = Lanes::width / 2;
+
+// Sample i of each channel as a lane vector, and back.
+template <typename Lanes>
+TAVIK_FORCE_INLINE Lanes loadColumn (const float* const* channels, size_t i) noexcept
+{
+    float x[Lanes::width];
+    for (int c = 0; c < Lanes::width; ++c)
+        x[c] = channels[c][i];
+    return Lanes::load (x);
+}
+
+template <typename Lanes>
+TAVIK_FORCE_INLINE void storeColumn (const Lanes& x, float* const* channels, size_t i) noexcept
+{
+    float y[Lanes::width];
+    x.store (y);
+    for (int c = 0; c < Lanes::width; ++c)
+        channels[c][i] = y[c];
+}
+
+// Columns of the channels at sample i: x[k] is sample i + k of each channel.
+template <typename Lanes>
+TAVIK_FORCE_INLINE void loadColumns (const float* const* channels, size_t i, Lanes (&x)[4]) noexcept
+{
+    for (int k = 0; k < 4; ++k)
+        x[k] = Lanes::loadRow (channels, k, i);
+    Lanes::transpose (x[0], x[1], x[2], x[3]);
+}
+
+// The columns back into the channels at sample i; x is left transposed.
+template <typename Lanes>
+TAVIK_FORCE_INLINE void storeColumns (Lanes (&x)[4], float* const* channels, size_t i) noexcept
+{
+    Lanes::transpose (x[0], x[1], x[2], x[3]);
+    for (int k = 0; k < 4; ++k)
+        x[k].storeRow (channels, k, i);
+}
+
+// Runs step on every sample of the channels in place: step gets one sample of each channel as a
+// lane vector and returns the results. The step and its state are a local copy, so the recursion
+// stays in registers (stores to the audio cannot touch it); the copy is returned.
 template <typename Lanes, typename Step>
-Step forEachSample (float* const (&audio)[4], size_t n, Step step) noexcept
+Step forEachSample (float* const* audio, size_t n, Step step) noexcept
 {
     size_t i = 0;
     for (; i + 4 <= n; i += 4)
     {
         Lanes x[4];
-        for (int k = 0; k < 4; ++k)
-            x[k] = Lanes::load (audio[k] + i);
-        Lanes::transpose (x[0], x[1], x[2], x[3]); // x[k] is now sample i + k of each channel
+        loadColumns (audio, i, x);
         for (int k = 0; k < 4; ++k)
             x[k] = step (x[k]);
-        Lanes::transpose (x[0], x[1], x[2], x[3]);
-        for (int k = 0; k < 4; ++k)
-            x[k].store (audio[k] + i);
+        storeColumns (x, audio, i);
     }
     for (; i < n; ++i)
-    {
-        const auto x = Lanes::set (audio[0][i], audio[1][i], audio[2][i], audio[3][i]);
-        float y[4];
-        step (x).store (y);
-        for (int k = 0; k < 4; ++k)
-            audio[k][i] = y[k];
-    }
+        storeColumn (step (loadColumn<Lanes> (audio, i)), audio, i);
     return step;
 }
 
-template <typename Lanes>
-typename Lanes::Mask pathMask (bool path1, bool path2) noexcept
+// Lanes from a value per path (both of its channels).
+template <typename Lanes, typename Value>
+Lanes perPath (const Value* values) noexcept
 {
-    return Lanes::mask (path1, path1, path2, path2);
+    float x[Lanes::width];
+    for (int l = 0; l < Lanes::width; ++l)
+        x[l] = (float) values[l / 2];
+    return Lanes::load (x);
 }
+
+template <typename Lanes>
+typename Lanes::Mask pathMask (const bool* paths) noexcept
+{
+    bool on[Lanes::width];
+    for (int l = 0; l < Lanes::width; ++l)
+        on[l] = paths[l / 2];
+    return Lanes::maskOf (on);
+}
+
+// The paths for which a pointer is set, or is not.
+template <typename Lanes, typename T>
+typename Lanes::Mask pathsWith (T* const* objects, bool set) noexcept
+{
+    bool paths[pathsIn<Lanes>];
+    for (int k = 0; k < pathsIn<Lanes>; ++k)
+        paths[k] = (objects[k] != nullptr) == set;
+    return pathMask<Lanes> (paths);
+}
+
+// The drives' coefficients, gains and low-pass states, lane by lane.
+template <int width>
+struct DriveValues
+{
+    float b0[width] {}, b1[width] {}, a1[width] {}, pre[width] {}, post[width] {}, state[width] {};
+};
+
+// The filters' coefficients and states lane by lane, and each path's mode (-1 for a dry one).
+template <int width>
+struct FilterValues
+{
+    float g[width] {}, r2[width] {}, h[width] {}, s1[width] {}, s2[width] {};
+    int mode[width / 2];
+};
 
 // The drives of the paths whose drive is on (null for a dry one): low-pass, gain, shaper, gain.
 // Compiled for both drives on, no lane is dry and nothing is chosen lane by lane.
 template <typename Lanes, bool rampingGains, bool bothOn = false>
 struct DriveStep
 {
-    Drive<float>* on[2];
+    static constexpr int paths = pathsIn<Lanes>;
+    Drive<float>* on[paths];
     Lanes b0, b1, a1, pre, post, state;
     typename Lanes::Mask wet, dry;
 
-    static DriveStep make (Drive<float>* const (&drives)[2]) noexcept
+    using Values = DriveValues<Lanes::width>;
+
+    // Lanes of a dry path get zero coefficients and gains; their results are not selected and
+    // their state is not written back.
+    static Values valuesOf (Drive<float>* const* drives) noexcept
     {
-        // Lanes of a dry path get zero coefficients and gains; their results are not selected
-        // and their state is not written back.
-        float v[6][4] {}; // b0, b1, a1, pre, post, state
-        for (int k = 0; k < 2; ++k)
+        Values v;
+        for (int k = 0; k < paths; ++k)
             if (auto* d = drives[k])
                 for (int ch = 0; ch < 2; ++ch)
                 {
                     const auto l = 2 * k + ch;
                     const auto& lp = d->lowPass();
-                    v[0][l] = lp.b0;
-                    v[1][l] = lp.b1;
-                    v[2][l] = lp.a1;
-                    v[3][l] = d->preGain().getCurrentGain();
-                    v[4][l] = d->postGain().getCurrentGain();
-                    v[5][l] = lp.state[(size_t) ch];
+                    v.b0[l] = lp.b0;
+                    v.b1[l] = lp.b1;
+                    v.a1[l] = lp.a1;
+                    v.pre[l] = d->preGain().getCurrentGain();
+                    v.post[l] = d->postGain().getCurrentGain();
+                    v.state[l] = lp.state[(size_t) ch];
                 }
-        return { { drives[0], drives[1] },
-                 Lanes::load (v[0]), Lanes::load (v[1]), Lanes::load (v[2]),
-                 Lanes::load (v[3]), Lanes::load (v[4]), Lanes::load (v[5]),
-                 pathMask<Lanes> (drives[0] != nullptr, drives[1] != nullptr),
-                 pathMask<Lanes> (drives[0] == nullptr, drives[1] == nullptr) };
+        return v;
+    }
+
+    // From values alone (on: the paths whose drive is on), for a loop that never touches the
+    // drives; writeBack (drives, states) gives them the states it leaves.
+    static DriveStep fromValues (const Values& v, const bool* on) noexcept
+    {
+        bool off[paths];
+        for (int k = 0; k < paths; ++k)
+            off[k] = ! on[k];
+        return { {},
+                 Lanes::load (v.b0), Lanes::load (v.b1), Lanes::load (v.a1),
+                 Lanes::load (v.pre), Lanes::load (v.post), Lanes::load (v.state),
+                 pathMask<Lanes> (on), pathMask<Lanes> (off) };
+    }
+
+    static DriveStep make (Drive<float>* const* drives) noexcept
+    {
+        bool on[paths];
+        for (int k = 0; k < paths; ++k)
+            on[k] = drives[k] != nullptr;
+        auto step = fromValues (valuesOf (drives), on);
+        std::copy (drives, drives + paths, step.on);
+        return step;
     }
 
     Lanes operator() (Lanes x) noexcept
@@ -91,15 +185,15 @@ struct DriveStep
         if constexpr (rampingGains)
         {
             // One value per sample index, shared by a path's two channels.
-            float g[2][2] {};
-            for (int k = 0; k < 2; ++k)
+            float g[2][paths] {};
+            for (int k = 0; k < paths; ++k)
                 if (auto* d = on[k])
                 {
-                    g[k][0] = d->preGain().getNextGain();
-                    g[k][1] = d->postGain().getNextGain();
+                    g[0][k] = d->preGain().getNextGain();
+                    g[1][k] = d->postGain().getNextGain();
                 }
-            pre = Lanes::set (g[0][0], g[0][0], g[1][0], g[1][0]);
-            post = Lanes::set (g[0][1], g[0][1], g[1][1], g[1][1]);
+            pre = perPath<Lanes> (g[0]);
+            post = perPath<Lanes> (g[1]);
         }
         const auto shaped = afterShaper (FastTanh::lanes (beforeShaper (x)));
         if constexpr (bothOn)
@@ -121,14 +215,19 @@ struct DriveStep
     // The states snap to zero at the block end, as the per-channel filter does.
     void writeBack() const noexcept
     {
-        float s[4];
+        float s[Lanes::width];
         state.store (s);
-        for (int k = 0; k < 2; ++k)
-            if (auto* d = on[k])
+        writeBack (on, s);
+    }
+    static void writeBack (Drive<float>* const* drives, const float* states) noexcept
+    {
+        for (int k = 0; k < paths; ++k)
+            if (auto* d = drives[k])
                 for (int ch = 0; ch < 2; ++ch)
                 {
-                    juce::dsp::util::snapToZero (s[2 * k + ch]);
-                    d->lowPass().state[(size_t) ch] = s[2 * k + ch];
+                    auto s = states[2 * k + ch];
+                    juce::dsp::util::snapToZero (s);
+                    d->lowPass().state[(size_t) ch] = s;
                 }
     }
 };
@@ -141,37 +240,60 @@ constexpr int anyMode = -1;
 template <typename Lanes, int mode1 = anyMode, int mode2 = anyMode>
 struct FilterStep
 {
-    KvFilter* on[2];
+    static constexpr int paths = pathsIn<Lanes>;
+    KvFilter* on[paths];
     Lanes g, r2, h, s1, s2;
     typename Lanes::Mask isLow, isBand, isHigh, isDry;
 
-    static FilterStep make (KvFilter* const (&filters)[2]) noexcept
+    using Values = FilterValues<Lanes::width>;
+
+    static Values valuesOf (KvFilter* const* filters) noexcept
     {
-        float v[5][4] {}; // g, R2, h, s1, s2
-        int mode[2] = { -1, -1 };
-        for (int k = 0; k < 2; ++k)
+        Values v;
+        for (int k = 0; k < paths; ++k)
+        {
+            v.mode[k] = -1;
             if (auto* f = filters[k])
             {
-                mode[k] = f->getMode();
+                v.mode[k] = f->getMode();
                 const auto& p = f->parameters();
                 for (int ch = 0; ch < 2; ++ch)
                 {
                     const auto l = 2 * k + ch;
-                    v[0][l] = p.g;
-                    v[1][l] = p.R2;
-                    v[2][l] = p.h;
-                    v[3][l] = f->filter.channels[(size_t) ch].s1;
-                    v[4][l] = f->filter.channels[(size_t) ch].s2;
+                    v.g[l] = p.g;
+                    v.r2[l] = p.R2;
+                    v.h[l] = p.h;
+                    v.s1[l] = f->filter.channels[(size_t) ch].s1;
+                    v.s2[l] = f->filter.channels[(size_t) ch].s2;
                 }
             }
-        // Any mode other than low and band runs as high-pass, as KvFilter::process does.
-        const auto isHighMode = [] (int m) { return m >= 0 && m != lowPass && m != bandPass; };
-        return { { filters[0], filters[1] },
-                 Lanes::load (v[0]), Lanes::load (v[1]), Lanes::load (v[2]), Lanes::load (v[3]), Lanes::load (v[4]),
-                 pathMask<Lanes> (mode[0] == lowPass, mode[1] == lowPass),
-                 pathMask<Lanes> (mode[0] == bandPass, mode[1] == bandPass),
-                 pathMask<Lanes> (isHighMode (mode[0]), isHighMode (mode[1])),
-                 pathMask<Lanes> (mode[0] < 0, mode[1] < 0) };
+        }
+        return v;
+    }
+
+    // From values alone, for a loop that never touches the filters; writeBack (filters, s1, s2)
+    // gives them the states it leaves.
+    static FilterStep fromValues (const Values& v) noexcept
+    {
+        bool low[paths], band[paths], high[paths], dry[paths];
+        for (int k = 0; k < paths; ++k)
+        {
+            const int mode = v.mode[k];
+            low[k] = mode == lowPass;
+            band[k] = mode == bandPass;
+            high[k] = mode >= 0 && ! low[k] && ! band[k]; // as KvFilter::process runs other modes
+            dry[k] = mode < 0;
+        }
+        return { {},
+                 Lanes::load (v.g), Lanes::load (v.r2), Lanes::load (v.h), Lanes::load (v.s1), Lanes::load (v.s2),
+                 pathMask<Lanes> (low), pathMask<Lanes> (band), pathMask<Lanes> (high), pathMask<Lanes> (dry) };
+    }
+
+    static FilterStep make (KvFilter* const* filters) noexcept
+    {
+        auto step = fromValues (valuesOf (filters));
+        std::copy (filters, filters + paths, step.on);
+        return step;
     }
 
     Lanes operator() (Lanes x) noexcept
@@ -197,15 +319,19 @@ struct FilterStep
 
     void writeBack() const noexcept
     {
-        float a[4], b[4];
+        float a[Lanes::width], b[Lanes::width];
         s1.store (a);
         s2.store (b);
-        for (int k = 0; k < 2; ++k)
-            if (auto* f = on[k])
+        writeBack (on, a, b);
+    }
+    static void writeBack (KvFilter* const* filters, const float* states1, const float* states2) noexcept
+    {
+        for (int k = 0; k < paths; ++k)
+            if (auto* f = filters[k])
                 for (int ch = 0; ch < 2; ++ch)
                 {
                     auto& s = f->filter.channels[(size_t) ch];
-                    s = { a[2 * k + ch], b[2 * k + ch] };
+                    s = { states1[2 * k + ch], states2[2 * k + ch] };
                     juce::dsp::util::snapToZero (s.s1);
                     juce::dsp::util::snapToZero (s.s2);
                 }
@@ -248,7 +374,9 @@ struct PathStep
 };
 
 // The four channel pointers, or false when a path is not a 2-channel block of the common length.
-inline bool laneChannels (const VoicePath& p1, const VoicePath& p2, float* (&audio)[4]) noexcept
+// A voice's four channel pointers, or false when a path is not a 2-channel block of the common
+// length.
+inline bool laneChannels (const VoicePath& p1, const VoicePath& p2, float** audio) noexcept
 {
     if (p1.audio.getNumChannels() != 2 || p2.audio.getNumChannels() != 2
         || p1.audio.getNumSamples() != p2.audio.getNumSamples())
@@ -261,8 +389,8 @@ inline bool laneChannels (const VoicePath& p1, const VoicePath& p2, float* (&aud
     return true;
 }
 
-// The drives that are on, when neither drive is fading and at least one is on.
-inline bool laneDrives (VoicePath* const (&paths)[2], Drive<float>* (&on)[2], bool& ramping) noexcept
+// A voice's drives that are on, when neither drive is fading and at least one is on.
+inline bool laneDrives (VoicePath* const (&paths)[2], Drive<float>** on, bool& ramping) noexcept
 {
     ramping = false;
     for (int k = 0; k < 2; ++k)
@@ -280,8 +408,8 @@ inline bool laneDrives (VoicePath* const (&paths)[2], Drive<float>* (&on)[2], bo
     return on[0] != nullptr || on[1] != nullptr;
 }
 
-// The filters that are on, when neither filter is crossfading and at least one is on.
-inline bool laneFilters (VoicePath* const (&paths)[2], KvFilter* (&on)[2]) noexcept
+// A voice's filters that are on, when neither filter is crossfading and at least one is on.
+inline bool laneFilters (VoicePath* const (&paths)[2], KvFilter** on) noexcept
 {
     for (int k = 0; k < 2; ++k)
     {
@@ -296,47 +424,43 @@ inline bool laneFilters (VoicePath* const (&paths)[2], KvFilter* (&on)[2]) noexc
 }
 
 template <typename Lanes, bool rampingGains>
-void runDrives (float* const (&audio)[4], size_t n, Drive<float>* const (&on)[2]) noexcept
+void runDrives (float* const* audio, size_t n, Drive<float>* const* on) noexcept
 {
     forEachSample<Lanes> (audio, n, DriveStep<Lanes, rampingGains>::make (on)).writeBack();
 }
 
 template <typename Lanes>
-void runFilters (float* const (&audio)[4], size_t n, KvFilter* const (&on)[2]) noexcept
+void runFilters (float* const* audio, size_t n, KvFilter* const* on) noexcept
 {
     forEachSample<Lanes> (audio, n, FilterStep<Lanes>::make (on)).writeBack();
 }
 
-// Columns of four channels at sample i: x[k] is sample i + k of each channel.
-template <typename Lanes>
-void loadColumns (const float* const (&channels)[4], size_t i, Lanes (&x)[4]) noexcept
-{
-    for (int k = 0; k < 4; ++k)
-        x[k] = Lanes::load (channels[k] + i);
-    Lanes::transpose (x[0], x[1], x[2], x[3]);
-}
-
 // Drive, noise, sub and filter in one loop. The drive of the next four samples is written next
 // to the filter of the present four: the filter's recursion waits on each sample, and the drive's
-// independent work fills those waits.
-template <typename Lanes, bool rampingGains, typename Shape = PathShape<>>
-void runPaths (float* const (&audio)[4], const float* const (&noiseAndSub)[4], size_t n, Drive<float>* const (&drives)[2],
-               KvFilter* const (&filters)[2], bool noise1, bool noise2) noexcept
+// independent work fills those waits. noiseAndSub holds each voice's noise left and right, then
+// its sub left and right. The step is a local copy, so its state stays in registers; the copy
+// is returned.
+template <typename Lanes, typename Step>
+Step runPathSteps (float* const* channels, const float* const* noiseAndSubChannels, size_t n, Step path) noexcept
 {
-    using Step = PathStep<Lanes, rampingGains, Shape>;
-    const auto z1 = noise1 ? 0.0f : -0.0f, z2 = noise2 ? 0.0f : -0.0f;
-    Step path { decltype (Step::drive)::make (drives), decltype (Step::filter)::make (filters), pathMask<Lanes> (noise1, noise2),
-                Lanes::set (z1, z1, z2, z2) };
-    const float* const in[] = { audio[0], audio[1], audio[2], audio[3] };
-    const auto filterColumns = [&noiseAndSub] (Step& p, Lanes (&driven)[4], size_t at, float* const (&out)[4]) noexcept
+    // Local copies of the channel pointers: the compiler knows that no store to the audio
+    // changes them, and keeps them in registers.
+    float* audio[Lanes::width];
+    const float* in[Lanes::width];
+    const float* noiseAndSub[Lanes::width];
+    for (int c = 0; c < Lanes::width; ++c)
+    {
+        audio[c] = channels[c];
+        in[c] = channels[c];
+        noiseAndSub[c] = noiseAndSubChannels[c];
+    }
+    const auto filterColumns = [&noiseAndSub] (Step& p, Lanes (&driven)[4], size_t at, float* const* out) noexcept
     {
         Lanes e[4];
         loadColumns (noiseAndSub, at, e);
         for (int k = 0; k < 4; ++k)
             driven[k] = p.afterDrive (driven[k], e[k]);
-        Lanes::transpose (driven[0], driven[1], driven[2], driven[3]);
-        for (int k = 0; k < 4; ++k)
-            driven[k].store (out[k] + at);
+        storeColumns (driven, out, at);
     };
 
     Lanes driven[4];
@@ -379,12 +503,9 @@ void runPaths (float* const (&audio)[4], const float* const (&noiseAndSub)[4], s
             driven[2] = path.afterDrive (driven[2], e[2]);
             shaper.last (next);
             driven[3] = path.afterDrive (driven[3], e[3]);
-            Lanes::transpose (driven[0], driven[1], driven[2], driven[3]);
+            storeColumns (driven, audio, i - 4);
             for (int k = 0; k < 4; ++k)
-            {
-                driven[k].store (audio[k] + i - 4);
                 driven[k] = path.drive.afterShaper (next[k]);
-            }
         }
     }
     else
@@ -401,46 +522,58 @@ void runPaths (float* const (&audio)[4], const float* const (&noiseAndSub)[4], s
                 next[k] = path.drive (next[k]);
                 driven[k] = path.afterDrive (driven[k], e[k]);
             }
-            Lanes::transpose (driven[0], driven[1], driven[2], driven[3]);
+            storeColumns (driven, audio, i - 4);
             for (int k = 0; k < 4; ++k)
-            {
-                driven[k].store (audio[k] + i - 4);
                 driven[k] = next[k];
-            }
         }
     }
     if (i > 0)
         filterColumns (path, driven, i - 4, audio);
     for (; i < n; ++i)
-    {
-        const auto x = Lanes::set (audio[0][i], audio[1][i], audio[2][i], audio[3][i]);
-        const auto e = Lanes::set (noiseAndSub[0][i], noiseAndSub[1][i], noiseAndSub[2][i], noiseAndSub[3][i]);
-        float y[4];
-        path.afterDrive (path.drive (x), e).store (y);
-        for (int k = 0; k < 4; ++k)
-            audio[k][i] = y[k];
-    }
-    path.drive.writeBack();
-    path.filter.writeBack();
+        storeColumn (path.afterDrive (path.drive (loadColumn<Lanes> (in, i)), loadColumn<Lanes> (noiseAndSub, i)), audio, i);
+    return path;
 }
 
-// The usual steady voice (both drives and both filters on, the noise silent or routed nowhere)
-// compiled for its pair of filter modes; false, with nothing done, for any other. Silent noise is
-// all +0.
-template <typename Lanes>
-bool runUsualPaths (float* const (&audio)[4], const float* const (&noiseAndSub)[4], size_t n,
-                    Drive<float>* const (&drives)[2], KvFilter* const (&filters)[2], bool noise1, bool noise2,
-                    bool noiseSilent) noexcept
+// The noise lanes of the paths: where each path takes the noise, and -0 where it does not.
+template <typename Lanes, typename Step>
+void routeNoise (Step& path, const bool* takesNoise) noexcept
 {
-    if (drives[0] == nullptr || drives[1] == nullptr || filters[0] == nullptr || filters[1] == nullptr
-        || ! (noiseSilent || (! noise1 && ! noise2)))
+    float unrouted[pathsIn<Lanes>];
+    for (int k = 0; k < pathsIn<Lanes>; ++k)
+        unrouted[k] = takesNoise[k] ? 0.0f : -0.0f;
+    path.takesNoise = pathMask<Lanes> (takesNoise);
+    path.noNoise = perPath<Lanes> (unrouted);
+}
+
+template <typename Lanes, bool rampingGains, typename Shape = PathShape<>>
+void runPaths (float* const* audio, const float* const* noiseAndSub, size_t n, Drive<float>* const* drives,
+               KvFilter* const* filters, const bool* takesNoise) noexcept
+{
+    using Step = PathStep<Lanes, rampingGains, Shape>;
+    Step path { decltype (Step::drive)::make (drives), decltype (Step::filter)::make (filters), {}, {} };
+    routeNoise<Lanes> (path, takesNoise);
+    const auto after = runPathSteps<Lanes> (audio, noiseAndSub, n, path);
+    after.drive.writeBack();
+    after.filter.writeBack();
+}
+
+// The usual steady voice (both drives and filters on, no noise heard: silent, all +0, or routed
+// nowhere) compiled for its pair of filter modes; false, with nothing done, for any other.
+template <typename Lanes>
+bool runUsualPaths (float* const* audio, const float* const* noiseAndSub, size_t n, Drive<float>* const* drives,
+                    KvFilter* const* filters, const bool* takesNoise, bool noNoiseHeard) noexcept
+{
+    if (! noNoiseHeard)
         return false;
+    for (int k = 0; k < pathsIn<Lanes>; ++k)
+        if (drives[k] == nullptr || filters[k] == nullptr)
+            return false;
     // Any mode other than low and band runs as high-pass, as KvFilter::process does.
     const auto known = [] (int mode) { return mode == lowPass || mode == bandPass ? mode : (int) highPass; };
     const auto run = [&] (auto mode1, auto mode2)
     {
         runPaths<Lanes, false, PathShape<true, decltype (mode1)::value, decltype (mode2)::value>> (audio, noiseAndSub, n, drives,
-                                                                                                  filters, noise1, noise2);
+                                                                                                  filters, takesNoise);
     };
     const auto withSecond = [&] (auto mode1)
     {
@@ -476,6 +609,7 @@ PathPairLaneUse processPathPairInLanes (VoicePath& path1, VoicePath& path2, cons
                                         const juce::dsp::AudioBlock<float>& sub,
                                         const juce::dsp::AudioBlock<float>& scratch, bool noiseSilent = false) noexcept
 {
+    static_assert (Lanes::width == 4, "one voice's two paths");
     using namespace pathlanes;
     VoicePath* const paths[] = { &path1, &path2 };
     float* audio[4];
@@ -495,10 +629,12 @@ PathPairLaneUse processPathPairInLanes (VoicePath& path1, VoicePath& path2, cons
     {
         const float* const noiseAndSub[] = { noise.getChannelPointer (0), noise.getChannelPointer (1),
                                              sub.getChannelPointer (0), sub.getChannelPointer (1) };
+        const bool takesNoise[] = { path1.takesNoise, path2.takesNoise };
+        const bool noNoiseHeard = noiseSilent || (! path1.takesNoise && ! path2.takesNoise);
         if (ramping)
-            runPaths<Lanes, true> (audio, noiseAndSub, n, drives, filters, path1.takesNoise, path2.takesNoise);
-        else if (! runUsualPaths<Lanes> (audio, noiseAndSub, n, drives, filters, path1.takesNoise, path2.takesNoise, noiseSilent))
-            runPaths<Lanes, false> (audio, noiseAndSub, n, drives, filters, path1.takesNoise, path2.takesNoise);
+            runPaths<Lanes, true> (audio, noiseAndSub, n, drives, filters, takesNoise);
+        else if (! runUsualPaths<Lanes> (audio, noiseAndSub, n, drives, filters, takesNoise, noNoiseHeard))
+            runPaths<Lanes, false> (audio, noiseAndSub, n, drives, filters, takesNoise);
         return use;
     }
 

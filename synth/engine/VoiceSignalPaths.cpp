@@ -1,6 +1,8 @@
 #include "synth/engine/VoiceSignalPaths.h"
 
 #include "synth/engine/PathPairLanes.h"
+#include "synth/engine/VoicePairLanes.h"
+#include "synth/engine/PathPairWide.h"
 
 void VoiceSignalPaths::crossfadeBuffers (const Block& from, const Block& to, const Block& out) noexcept
 {
@@ -123,4 +125,21 @@ void VoiceSignalPaths::processPathPair (VoicePath& path1, VoicePath& path2, cons
                                         const Block& scratch, bool noiseSilent) noexcept
 {
     processPathPairInLanes<Lanes4> (path1, path2, noise, sub, scratch, noiseSilent);
+}
+
+bool VoiceSignalPaths::processVoicePair (const VoicePathPair& first, const VoicePathPair& second) noexcept
+{
+    // Without AVX, two voices' paths in SSE registers would spill: each voice goes alone.
+    return pathpairwide::available() && pathlanes::processVoicePairWith (first, second, pathpairwide::runVoicePair);
+}
+
+// Here, not in the file compiled for AVX, so that no AVX instruction can run before the answer.
+bool pathpairwide::available() noexcept
+{
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+    static const bool hasAvx = __builtin_cpu_supports ("avx") != 0;
+    return hasAvx;
+#else
+    return false;
+#endif
 }

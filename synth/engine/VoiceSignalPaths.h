@@ -18,6 +18,16 @@ struct VoicePath
     bool oscillatorFadingOut = false;
 };
 
+// Both paths of a voice with the noise and sub blocks they take; noiseSilent tells that the
+// noise block holds only +0 (a faded-out noise).
+struct VoicePathPair
+{
+    VoicePath& path1;
+    VoicePath& path2;
+    juce::dsp::AudioBlock<float> noise, sub;
+    bool noiseSilent = false;
+};
+
 // The block-end helpers of a voice path: one-block crossfades, the drive's on/off fade and the
 // filter's on/off and type crossfades. Scratch blocks are passed in, so nothing allocates.
 struct VoiceSignalPaths
@@ -45,4 +55,9 @@ struct VoiceSignalPaths
     // tells that the noise block holds only +0 (a faded-out noise), which saves its lanes.
     static void processPathPair (VoicePath& path1, VoicePath& path2, const Block& noise, const Block& sub,
                                  const Block& scratch, bool noiseSilent = false) noexcept;
+
+    // Two voices' path pairs at once, with the results processPathPair gives each, while both
+    // voices are steady and alike (see processVoicePairInLanes); false, with nothing done,
+    // otherwise. Two voices go in one loop, twice the lanes, for about the time of one.
+    static bool processVoicePair (const VoicePathPair& first, const VoicePathPair& second) noexcept;
 };

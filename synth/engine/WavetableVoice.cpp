@@ -41,7 +41,7 @@ bool isFadedOut (const KvOsc& osc) noexcept
 } // namespace
 
 WavetableVoice::WavetableVoice (VoiceBuffers& buffers, MidiCCManager* manager)
-    : voiceBuffers (buffers), ccManager (manager)
+    : ownBuffers (buffers), voiceBuffers (&buffers), ccManager (manager)
 {
     amplitudeTarget.callback = [this] (double value, ProcessType type, double amount)
     {
@@ -276,12 +276,12 @@ void WavetableVoice::setNoiseActive (bool on)
 
 void WavetableVoice::processDrive (Drive<float>& drive, SmoothedFloat& fade, const juce::dsp::AudioBlock<float>& block) noexcept
 {
-    VoiceSignalPaths::processDrive (drive, fade, block, juce::dsp::AudioBlock<float> (voiceBuffers.pathScratch));
+    VoiceSignalPaths::processDrive (drive, fade, block, juce::dsp::AudioBlock<float> (voiceBuffers->pathScratch));
 }
 
 void WavetableVoice::processFilter (KvFilter& filter, const juce::dsp::AudioBlock<float>& block, bool oscillatorFadingOut) noexcept
 {
-    VoiceSignalPaths::processFilter (filter, block, oscillatorFadingOut, juce::dsp::AudioBlock<float> (voiceBuffers.pathScratch));
+    VoiceSignalPaths::processFilter (filter, block, oscillatorFadingOut, juce::dsp::AudioBlock<float> (voiceBuffers->pathScratch));
 }
 
 void WavetableVoice::setEnvelopeParameters()
@@ -331,7 +331,8 @@ void WavetableVoice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, in
     }
 
     // Scratch holds at most the prepared block: longer blocks render in pieces.
-    const int capacity = voiceBuffers.getCapacity();
+    voiceBuffers = &ownBuffers;
+    const int capacity = voiceBuffers->getCapacity();
     if (capacity <= 0 || ! (getSampleRate() > 0.0))
         return;
     while (numSamples > 0 && ampEnvelope.isActive())
@@ -426,7 +427,7 @@ void WavetableVoice::renderPiece (juce::AudioBuffer<float>& outputBuffer, int ou
     const auto copies = (int) std::min (unisonOsc1.size(), unisonOsc2.size());
     const auto unisonDb = -3.0 - 1.75 * copies;
     const auto unisonGain = unisonDb <= -100.0 ? 0.0f : (float) std::pow (10.0, unisonDb / 20.0);
-    auto* gains = voiceBuffers.controlScratch.getWritePointer (VoiceBuffers::gainRow);
+    auto* gains = voiceBuffers->controlScratch.getWritePointer (VoiceBuffers::gainRow);
 
     // Control work runs per sample; the oscillators render in runs between ticks, where their
     // increments change.
@@ -443,10 +444,10 @@ void WavetableVoice::renderPiece (juce::AudioBuffer<float>& outputBuffer, int ou
     // here rather than run by run.
     subClearedForPiece = isFadedOut (subOsc);
     if (subClearedForPiece)
-        voiceBuffers.subBuffer.clear (0, numSamples);
+        voiceBuffers->subBuffer.clear (0, numSamples);
     noiseClearedForPiece = noiseFadedOut();
     if (noiseClearedForPiece)
-        voiceBuffers.noiseBuffer.clear (0, numSamples);
+        voiceBuffers->noiseBuffer.clear (0, numSamples);
 
     // A landed glide gives its target at every step: the increments are set once.
     const bool glideMoves = glideEnabled && glideFrequency.isSmoothing();
@@ -602,8 +603,8 @@ void WavetableVoice::renderPiece (juce::AudioBuffer<float>& outputBuffer, int ou
         scaleUnisonSums (0, rendered, unisonGain);
 
     if (rendered < numSamples)
-        for (auto* b : { &voiceBuffers.osc1Buffer, &voiceBuffers.osc2Buffer, &voiceBuffers.subBuffer,
-                         &voiceBuffers.noiseBuffer, &voiceBuffers.unisonOsc1Buffer, &voiceBuffers.unisonOsc2Buffer })
+        for (auto* b : { &voiceBuffers->osc1Buffer, &voiceBuffers->osc2Buffer, &voiceBuffers->subBuffer,
+                         &voiceBuffers->noiseBuffer, &voiceBuffers->unisonOsc1Buffer, &voiceBuffers->unisonOsc2Buffer })
             b->clear (rendered, numSamples - rendered);
 
     renderBlockEnd (outputBuffer, outputStart, numSamples);
@@ -622,7 +623,7 @@ void WavetableVoice::renderOscillators (int from, int to, bool unisonRuns)
 {
     if (to <= from)
         return;
-    auto& scratch = voiceBuffers.controlScratch;
+    auto& scratch = voiceBuffers->controlScratch;
     const auto* gains = scratch.getReadPointer (VoiceBuffers::gainRow);
     auto* fadeLevel1 = scratch.getWritePointer (VoiceBuffers::osc1FadeLevelRow);
     auto* fadeLevel2 = scratch.getWritePointer (VoiceBuffers::osc2FadeLevelRow);
@@ -689,12 +690,12 @@ void WavetableVoice::renderOscillators (int from, int to, bool unisonRuns)
             fadeLevel[j] = f * level;
         }
     };
-    runOscillator (osc1, osc1Unheard, voiceBuffers.osc1Buffer, fadeLevel1);
-    runOscillator (osc2, osc2Unheard, voiceBuffers.osc2Buffer, fadeLevel2);
+    runOscillator (osc1, osc1Unheard, voiceBuffers->osc1Buffer, fadeLevel1);
+    runOscillator (osc2, osc2Unheard, voiceBuffers->osc2Buffer, fadeLevel2);
 
     {
-        auto* left = voiceBuffers.subBuffer.getWritePointer (0);
-        auto* right = voiceBuffers.subBuffer.getWritePointer (1);
+        auto* left = voiceBuffers->subBuffer.getWritePointer (0);
+        auto* right = voiceBuffers->subBuffer.getWritePointer (1);
         if (subUnheard)
         {
             if (! subClearedForPiece)
@@ -727,8 +728,8 @@ void WavetableVoice::renderOscillators (int from, int to, bool unisonRuns)
     }
 
     {
-        auto* left = voiceBuffers.noiseBuffer.getWritePointer (0);
-        auto* right = voiceBuffers.noiseBuffer.getWritePointer (1);
+        auto* left = voiceBuffers->noiseBuffer.getWritePointer (0);
+        auto* right = voiceBuffers->noiseBuffer.getWritePointer (1);
         if (noiseFadedOut())
         {
             // Switched off and faded: nothing to draw.
@@ -766,7 +767,7 @@ void WavetableVoice::renderOscillators (int from, int to, bool unisonRuns)
 // The unison sums of the piece take the gains and fade levels its runs wrote.
 void WavetableVoice::scaleUnisonSums (int from, int to, float unisonGain) noexcept
 {
-    auto& scratch = voiceBuffers.controlScratch;
+    auto& scratch = voiceBuffers->controlScratch;
     const auto* gains = scratch.getReadPointer (VoiceBuffers::gainRow);
     const auto* fadeLevel1 = scratch.getReadPointer (VoiceBuffers::osc1FadeLevelRow);
     const auto* fadeLevel2 = scratch.getReadPointer (VoiceBuffers::osc2FadeLevelRow);
@@ -777,8 +778,8 @@ void WavetableVoice::scaleUnisonSums (int from, int to, float unisonGain) noexce
     const auto v = velocityGain;
     // Steady unison takes the oscillators' place at the block end: the sums go straight there.
     const bool unisonReplaces = unisonActive && unisonWasActive;
-    auto& unison1 = unisonReplaces ? voiceBuffers.osc1Buffer : voiceBuffers.unisonOsc1Buffer;
-    auto& unison2 = unisonReplaces ? voiceBuffers.osc2Buffer : voiceBuffers.unisonOsc2Buffer;
+    auto& unison1 = unisonReplaces ? voiceBuffers->osc1Buffer : voiceBuffers->unisonOsc1Buffer;
+    auto& unison2 = unisonReplaces ? voiceBuffers->osc2Buffer : voiceBuffers->unisonOsc2Buffer;
     auto* u1L = unison1.getWritePointer (0);
     auto* u1R = unison1.getWritePointer (1);
     auto* u2L = unison2.getWritePointer (0);
@@ -808,16 +809,35 @@ void WavetableVoice::scaleUnisonSums (int from, int to, float unisonGain) noexce
     }
 }
 
+// The two paths of the block end over the buffers in use, with the noise and sub they take.
+struct WavetableVoice::BlockEndPaths
+{
+    VoicePath path1, path2;
+    VoicePathPair pair;
+
+    BlockEndPaths (WavetableVoice& v, int numSamples)
+        : path1 { block (v.voiceBuffers->osc1Buffer, numSamples), v.drive1, v.drive1Fade, v.filter1, v._isFilterPathOne, fadingOut (v.osc1) },
+          path2 { block (v.voiceBuffers->osc2Buffer, numSamples), v.drive2, v.drive2Fade, v.filter2, v._isFilterPathTwo, fadingOut (v.osc2) },
+          pair { path1, path2, block (v.voiceBuffers->noiseBuffer, numSamples), block (v.voiceBuffers->subBuffer, numSamples),
+                 v.noiseClearedForPiece }
+    {
+    }
+
+    static juce::dsp::AudioBlock<float> block (juce::AudioBuffer<float>& buffer, int numSamples)
+    {
+        return juce::dsp::AudioBlock<float> (buffer).getSubBlock (0, (size_t) numSamples);
+    }
+    static bool fadingOut (const KvOsc& osc) { return osc.fade.isSmoothing() && osc.fade.getTargetValue() < 0.001; }
+};
+
 void WavetableVoice::renderBlockEnd (juce::AudioBuffer<float>& outputBuffer, int outputStart, int numSamples)
 {
     using Block = juce::dsp::AudioBlock<float>;
     const auto n = (size_t) numSamples;
-    auto osc1Block = Block (voiceBuffers.osc1Buffer).getSubBlock (0, n);
-    auto osc2Block = Block (voiceBuffers.osc2Buffer).getSubBlock (0, n);
-    const auto unison1 = Block (voiceBuffers.unisonOsc1Buffer).getSubBlock (0, n);
-    const auto unison2 = Block (voiceBuffers.unisonOsc2Buffer).getSubBlock (0, n);
-    const auto sub = Block (voiceBuffers.subBuffer).getSubBlock (0, n);
-    const auto noise = Block (voiceBuffers.noiseBuffer).getSubBlock (0, n);
+    auto osc1Block = Block (voiceBuffers->osc1Buffer).getSubBlock (0, n);
+    auto osc2Block = Block (voiceBuffers->osc2Buffer).getSubBlock (0, n);
+    const auto unison1 = Block (voiceBuffers->unisonOsc1Buffer).getSubBlock (0, n);
+    const auto unison2 = Block (voiceBuffers->unisonOsc2Buffer).getSubBlock (0, n);
 
     // Unison in or out crossfades over the block; in a steady state the unison sums were
     // written to the oscillators' buffers (scaleUnisonSums).
@@ -833,19 +853,73 @@ void WavetableVoice::renderBlockEnd (juce::AudioBuffer<float>& outputBuffer, int
     }
     unisonWasActive = unisonActive;
 
-    const auto fadingOut = [] (const KvOsc& osc) { return osc.fade.isSmoothing() && osc.fade.getTargetValue() < 0.001; };
-    const int outChannels = std::min (2, outputBuffer.getNumChannels());
+    if (holdPaths)
+    {
+        pathsHeld = true;
+        heldStart = outputStart;
+        heldSamples = numSamples;
+        return;
+    }
+    finishPaths (outputBuffer, outputStart, numSamples);
+}
 
-    VoicePath path1 { osc1Block, drive1, drive1Fade, filter1, _isFilterPathOne, fadingOut (osc1) };
-    VoicePath path2 { osc2Block, drive2, drive2Fade, filter2, _isFilterPathTwo, fadingOut (osc2) };
-    processPathPair (path1, path2, noise, sub, Block (voiceBuffers.pathScratch), noiseClearedForPiece);
-    for (const auto* path : { &path1, &path2 })
+void WavetableVoice::finishPaths (juce::AudioBuffer<float>& outputBuffer, int outputStart, int numSamples)
+{
+    BlockEndPaths paths (*this, numSamples);
+    processPathPair (paths.path1, paths.path2, paths.pair.noise, paths.pair.sub,
+                     juce::dsp::AudioBlock<float> (voiceBuffers->pathScratch), paths.pair.noiseSilent);
+    addPaths (paths, outputBuffer, outputStart, numSamples);
+}
+
+void WavetableVoice::addPaths (const BlockEndPaths& paths, juce::AudioBuffer<float>& outputBuffer, int outputStart, int numSamples) const
+{
+    const int outChannels = std::min (2, outputBuffer.getNumChannels());
+    for (const auto* path : { &paths.path1, &paths.path2 })
         for (int ch = 0; ch < outChannels; ++ch)
             outputBuffer.addFrom (ch, outputStart, path->audio.getChannelPointer ((size_t) ch), numSamples);
 
     if (! _isFilterPathOne && ! _isFilterPathTwo)
         for (int ch = 0; ch < outChannels; ++ch)
-            outputBuffer.addFrom (ch, outputStart, noise.getChannelPointer ((size_t) ch), numSamples);
+            outputBuffer.addFrom (ch, outputStart, paths.pair.noise.getChannelPointer ((size_t) ch), numSamples);
+}
+
+bool WavetableVoice::renderHoldingPaths (VoiceBuffers& buffers, juce::AudioBuffer<float>& outputBuffer, int startSample, int numSamples)
+{
+    if (numSamples <= 0 || pathsHeld || ! ampEnvelope.isActive() || buffers.getCapacity() < numSamples || ! (getSampleRate() > 0.0))
+        return false;
+    const juce::ScopedNoDenormals noDenormals;
+    voiceBuffers = &buffers;
+    holdPaths = true;
+    renderPiece (outputBuffer, startSample, numSamples);
+    holdPaths = false;
+    return true;
+}
+
+void WavetableVoice::finishHeldPaths (juce::AudioBuffer<float>& outputBuffer)
+{
+    if (! pathsHeld)
+        return;
+    pathsHeld = false;
+    const juce::ScopedNoDenormals noDenormals;
+    finishPaths (outputBuffer, heldStart, heldSamples);
+}
+
+void WavetableVoice::finishHeldPaths (WavetableVoice& first, WavetableVoice& second, juce::AudioBuffer<float>& outputBuffer)
+{
+    if (first.pathsHeld && second.pathsHeld && first.heldSamples == second.heldSamples)
+    {
+        const juce::ScopedNoDenormals noDenormals;
+        BlockEndPaths a (first, first.heldSamples), b (second, second.heldSamples);
+        if (processVoicePair (a.pair, b.pair))
+        {
+            first.pathsHeld = second.pathsHeld = false;
+            first.addPaths (a, outputBuffer, first.heldStart, first.heldSamples);
+            second.addPaths (b, outputBuffer, second.heldStart, second.heldSamples);
+            return;
+        }
+    }
+    first.finishHeldPaths (outputBuffer);
+    second.finishHeldPaths (outputBuffer);
 }
 
 double WavetableVoice::copyIncrement (double increment) noexcept

@@ -53,6 +53,19 @@ public:
     void renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int startSample, int numSamples) override;
     using juce::SynthesiserVoice::renderNextBlock;
 
+    // For KvSynthesiser, which finishes two voices' drive and filter paths at once: renders the
+    // block's sources into buffers (sized as the voice's own) and holds the paths back until
+    // finishHeldPaths. False, with nothing rendered, when the voice is silent or the block does
+    // not fit the buffers in one piece: renderNextBlock renders it then. The buffers stay in use
+    // until the paths are finished.
+    bool renderHoldingPaths (VoiceBuffers& buffers, juce::AudioBuffer<float>& outputBuffer, int startSample, int numSamples);
+    // Runs the held paths and adds them to the output buffer given to renderHoldingPaths: one
+    // voice's, or two voices' at once, with the results of one voice after the other.
+    void finishHeldPaths (juce::AudioBuffer<float>& outputBuffer);
+    static void finishHeldPaths (WavetableVoice& first, WavetableVoice& second, juce::AudioBuffer<float>& outputBuffer);
+    // Silent: a render only resets what sounded, and adds nothing to the output.
+    bool isSilent() const noexcept { return ! ampEnvelope.isActive(); }
+
     // Sample-rate dependent members: envelope and oscillator rates, ramp lengths, filters,
     // drives, unison copies and LFOs. Off the audio thread.
     void prepare (const juce::dsp::ProcessSpec& spec, double controlPeriodToUse);
@@ -141,7 +154,8 @@ public:
     int controlCounter = 0;
     double controlPeriod = 0.0;
     int previousNote = 46;
-    VoiceBuffers& voiceBuffers;
+    VoiceBuffers& ownBuffers;
+    VoiceBuffers* voiceBuffers; // the buffers in use: the voice's own, or those it holds paths in
     MidiCCManager* ccManager = nullptr;
     bool isModActive = true;
 
@@ -153,6 +167,9 @@ private:
     // Samples from now on before one whose count ticks or steps the detune (0 or less: the next).
     int samplesBeforeControlEvent (int periodSteps) const noexcept;
     void renderBlockEnd (juce::AudioBuffer<float>& outputBuffer, int outputStart, int numSamples);
+    void finishPaths (juce::AudioBuffer<float>& outputBuffer, int outputStart, int numSamples);
+    struct BlockEndPaths;
+    void addPaths (const BlockEndPaths& paths, juce::AudioBuffer<float>& outputBuffer, int outputStart, int numSamples) const;
     void freeVoice();
     void setEnvelopeParameters();
     void takeOverPendingUnison();
@@ -173,6 +190,9 @@ private:
     // The sub and noise buffers were cleared for the whole render piece.
     bool subClearedForPiece = false;
     bool noiseClearedForPiece = false;
+    // renderHoldingPaths: the block end holds the paths back, and where they go.
+    bool holdPaths = false, pathsHeld = false;
+    int heldStart = 0, heldSamples = 0;
     // Counts samples for the unison detune while the modulation matrix is off.
     int detuneCounter = 0;
     int chosenDetune = 0; // detune routine held by unisonProcess: 1 classic, 2 random

@@ -1,7 +1,8 @@
 // The block end of one voice: both paths through drive, noise and sub, and filter, in 512-sample
-// blocks at 48 kHz, run path by path and as the four-lane pair.
+// blocks at 48 kHz, run path by path and as the four-lane pair; and two voices' at once.
 #include <benchmark/benchmark.h>
 
+#include "synth/engine/PathPairWide.h"
 #include "synth/engine/VoiceSignalPaths.h"
 
 #include <cmath>
@@ -52,20 +53,26 @@ struct PathPairBench
         }
     }
 
+    using Block = juce::dsp::AudioBlock<float>;
+
+    void refill()
+    {
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            path1.copyFrom (ch, 0, input, ch, 0, block);
+            path2.copyFrom (ch, 0, input, ch + 2, 0, block);
+        }
+    }
+
     // Path 1 takes the noise unless noiseRouted is false: the usual steady voice's loop.
     template <typename Process>
     void run (benchmark::State& state, Process&& process, bool noiseRouted = true)
     {
-        using Block = juce::dsp::AudioBlock<float>;
         VoicePath p1 { Block (path1), drive1, fade1, filter1, noiseRouted, false };
         VoicePath p2 { Block (path2), drive2, fade2, filter2, false, false };
         for (auto _ : state)
         {
-            for (int ch = 0; ch < 2; ++ch)
-            {
-                path1.copyFrom (ch, 0, input, ch, 0, block);
-                path2.copyFrom (ch, 0, input, ch + 2, 0, block);
-            }
+            refill();
             process (p1, p2, Block (noise), Block (sub), Block (scratch));
             benchmark::DoNotOptimize (path1.getReadPointer (0));
             benchmark::DoNotOptimize (path2.getReadPointer (1));
@@ -93,9 +100,41 @@ void BM_VoicePathsPaired (benchmark::State& state)
                { VoiceSignalPaths::processPathPair (a, b, noise, sub, scratch); },
                state.range (1) != 0);
 }
+
+// Two usual steady voices (no noise routed) in one loop of eight lanes.
+void BM_VoicePathsTwoVoices (benchmark::State& state)
+{
+    if (! pathpairwide::available())
+    {
+        state.SkipWithError ("no AVX on this processor");
+        return;
+    }
+    PathPairBench first (true), second (true);
+    using Block = PathPairBench::Block;
+    VoicePath a1 { Block (first.path1), first.drive1, first.fade1, first.filter1, false, false };
+    VoicePath a2 { Block (first.path2), first.drive2, first.fade2, first.filter2, false, false };
+    VoicePath b1 { Block (second.path1), second.drive1, second.fade1, second.filter1, false, false };
+    VoicePath b2 { Block (second.path2), second.drive2, second.fade2, second.filter2, false, false };
+    const VoicePathPair a { a1, a2, Block (first.noise), Block (first.sub) };
+    const VoicePathPair b { b1, b2, Block (second.noise), Block (second.sub) };
+    for (auto _ : state)
+    {
+        first.refill();
+        second.refill();
+        if (! VoiceSignalPaths::processVoicePair (a, b))
+        {
+            state.SkipWithError ("the voices did not go together");
+            return;
+        }
+        benchmark::DoNotOptimize (first.path1.getReadPointer (0));
+        benchmark::DoNotOptimize (second.path2.getReadPointer (1));
+    }
+    state.counters["blocks"] = benchmark::Counter (2.0 * (double) state.iterations(), benchmark::Counter::kIsRate);
+}
 } // namespace
 
 // Arguments: drives on (1) or off (0), both filters on; the noise routed into path 1 (1) or
 // nowhere (0, with the drives on the usual steady voice).
 BENCHMARK (BM_VoicePathsOneByOne)->Args ({ 1, 1 })->Args ({ 0, 1 });
 BENCHMARK (BM_VoicePathsPaired)->Args ({ 1, 1 })->Args ({ 0, 1 })->Args ({ 1, 0 });
+BENCHMARK (BM_VoicePathsTwoVoices);

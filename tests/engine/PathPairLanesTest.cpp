@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "synth/engine/PathPairLanes.h"
+#include "synth/engine/VoicePairLanes.h"
+#include "synth/engine/PathPairWide.h"
 
 #include <cmath>
 #include <cstring>
@@ -191,6 +193,117 @@ void expectLanesMatchPathByPath()
                 }
             }
 }
+
+// Two voices' path pairs in eight lanes, against each path processed on its own: each voice has
+// its own audio, noise and sub, and settings that differ in every coefficient. The lanes take the
+// pair only when both voices are steady in the usual way with the same pair of filter modes;
+// otherwise nothing is done and each voice goes as its own pair.
+template <typename Half, typename ProcessVoicePair>
+void expectVoicePairMatchesPathByPath (ProcessVoicePair&& processVoicePair)
+{
+    using D = DriveSetup;
+    using F = FilterSetup;
+    struct Voice
+    {
+        PathSetup one, two;
+        bool silentNoise = false; // the noise is all +0, and the paths are told so
+    };
+    struct Case
+    {
+        Voice first, second;
+        bool inLanes; // in the first block
+    };
+    const Voice lowBand { { D::on, F::low }, { D::on, F::band } };
+    const Voice lowBandSilentNoise { { D::on, F::low, true }, { D::on, F::band, true }, true };
+    const Case cases[] = {
+        { lowBand, lowBand, true },
+        { lowBand, lowBandSilentNoise, true },
+        { { { D::on, F::high, true }, { D::on, F::low }, true }, { { D::on, F::high }, { D::on, F::low, true }, true }, true },
+        { lowBand, { { D::on, F::band }, { D::on, F::low } }, false },                       // other modes
+        { lowBand, { { D::on, F::low, true }, { D::on, F::band } }, false },                  // noise heard
+        { { { D::ramping, F::low }, { D::on, F::band } }, lowBand, false },                   // drive gain ramping
+        { lowBand, { { D::on, F::low }, { D::dry, F::band } }, false },                       // a dry drive
+        { lowBand, { { D::on, F::low }, { D::on, F::switchingOff } }, false },                // a filter crossfading
+        { { { D::fadingIn, F::low }, { D::on, F::band } }, lowBand, false },                  // a drive fading in
+    };
+    struct VoiceRig
+    {
+        PairRig paths;
+        juce::AudioBuffer<float> noise { 2, maxBlock }, sub { 2, maxBlock };
+        VoiceRig (const Voice& v, double detune)
+            : paths (v.one, v.two)
+        {
+            // The second voice's filters and drives differ from the first's.
+            paths.a.filter.setCutOff (900.0 * detune);
+            paths.b.filter.setCutOff (4000.0 * detune);
+            paths.a.filter.snapToCutoff();
+            paths.b.filter.snapToCutoff();
+        }
+    };
+    for (const auto& c : cases)
+        for (int n : { 0, 1, 3, 4, 8, 61, 509 })
+            for (float amplitude : { 1.0e-9f, 0.3f, 40.0f })
+            {
+                const Voice* voices[] = { &c.first, &c.second };
+                VoiceRig reference[] = { { c.first, 1.0 }, { c.second, 1.7 } };
+                VoiceRig lanes[] = { { c.first, 1.0 }, { c.second, 1.7 } };
+                for (int block = 0; block < 3; ++block)
+                {
+                    const auto where = "case " + std::to_string (&c - cases) + " n " + std::to_string (n) + " amplitude "
+                                       + std::to_string (amplitude) + " block " + std::to_string (block);
+                    std::vector<VoicePath> paths;
+                    paths.reserve (4);
+                    for (int v = 0; v < 2; ++v)
+                        for (auto* rig : { &reference[v], &lanes[v] })
+                        {
+                            if (voices[v]->silentNoise)
+                                rig->noise.clear();
+                            else
+                                fill (rig->noise, n, 0.05f, 3.0 + block + v);
+                            fill (rig->sub, n, 0.2f, 2.0 + block + 5 * v);
+                            fill (rig->paths.a.audio, n, amplitude, block + 0.3 * v);
+                            fill (rig->paths.b.audio, n, amplitude, 1.0 + block + 0.7 * v);
+                        }
+                    const auto noiseOf = [n] (VoiceRig& r) { return Block (r.noise).getSubBlock (0, (size_t) n); };
+                    const auto subOf = [n] (VoiceRig& r) { return Block (r.sub).getSubBlock (0, (size_t) n); };
+
+                    for (int v = 0; v < 2; ++v)
+                    {
+                        auto& r = reference[v].paths;
+                        auto p1 = r.path (r.a, voices[v]->one, n), p2 = r.path (r.b, voices[v]->two, n);
+                        VoiceSignalPaths::processPath (p1, noiseOf (reference[v]), subOf (reference[v]), Block (r.scratch));
+                        VoiceSignalPaths::processPath (p2, noiseOf (reference[v]), subOf (reference[v]), Block (r.scratch));
+                    }
+
+                    for (int v = 0; v < 2; ++v)
+                    {
+                        auto& r = lanes[v].paths;
+                        paths.push_back (r.path (r.a, voices[v]->one, n));
+                        paths.push_back (r.path (r.b, voices[v]->two, n));
+                    }
+                    const VoicePathPair first { paths[0], paths[1], noiseOf (lanes[0]), subOf (lanes[0]), c.first.silentNoise };
+                    const VoicePathPair second { paths[2], paths[3], noiseOf (lanes[1]), subOf (lanes[1]), c.second.silentNoise };
+                    const bool inLanes = processVoicePair (first, second);
+                    if (block == 0) // ramps and fades may end within the first block
+                        EXPECT_EQ (inLanes, c.inLanes) << where;
+                    if (! inLanes)
+                        for (int v = 0; v < 2; ++v)
+                        {
+                            const auto& pair = v == 0 ? first : second;
+                            processPathPairInLanes<Half> (pair.path1, pair.path2, pair.noise, pair.sub,
+                                                          Block (lanes[v].paths.scratch), pair.noiseSilent);
+                        }
+                    for (int v = 0; v < 2; ++v)
+                    {
+                        const auto voice = where + " voice " + std::to_string (v);
+                        expectSamePath (lanes[v].paths.a, reference[v].paths.a, n, voice + " path 1");
+                        expectSamePath (lanes[v].paths.b, reference[v].paths.b, n, voice + " path 2");
+                    }
+                    if (::testing::Test::HasFailure())
+                        return;
+                }
+            }
+}
 } // namespace
 
 TEST (PathPairLanes, PlainLanesMatchPathByPathProcessing)
@@ -201,6 +314,19 @@ TEST (PathPairLanes, PlainLanesMatchPathByPathProcessing)
 TEST (PathPairLanes, VectorLanesMatchPathByPathProcessing)
 {
     expectLanesMatchPathByPath<Lanes4>();
+}
+
+TEST (PathPairLanes, TwoVoicesInPlainLanesMatchPathByPathProcessing)
+{
+    expectVoicePairMatchesPathByPath<ScalarLanes4> (processVoicePairInLanes<PairedLanes<ScalarLanes4>>);
+}
+
+// The AVX loop the voices use, where this processor has AVX.
+TEST (PathPairLanes, TwoVoicesInWideLanesMatchPathByPathProcessing)
+{
+    if (! pathpairwide::available())
+        GTEST_SKIP() << "no AVX here";
+    expectVoicePairMatchesPathByPath<Lanes4> (VoiceSignalPaths::processVoicePair);
 }
 
 // The lane shaper, alone and staged four vectors at a time, is the scalar one to the bit, over

@@ -18,6 +18,7 @@ struct RenderFixture
 
     KvSynthesiser synth;
     VoiceBuffers buffers;
+    VoiceBuffers pairedBuffers; // the second voice's of each two that render together
     double sampleRate = 0.0;
     int blockSize = 0;
 
@@ -26,6 +27,7 @@ struct RenderFixture
         for (int i = 0; i < numVoices; ++i)
             synth.addVoice (new WavetableVoice (buffers, nullptr));
         synth.addSound (new WavetableSound());
+        renderInPairs (true);
         // The processor switches both oscillators on when it is built.
         forEachVoice ([] (WavetableVoice& v) { v.osc1.setActive (true); v.osc2.setActive (true); });
         prepare (rate, block);
@@ -37,8 +39,15 @@ struct RenderFixture
         blockSize = block;
         synth.setCurrentPlaybackSampleRate (rate);
         buffers.setSize (2, block);
+        pairedBuffers.setSize (2, block);
         const juce::dsp::ProcessSpec spec { rate, (juce::uint32) block, 2 };
         forEachVoice ([&] (WavetableVoice& v) { v.prepare (spec, controlPeriod); });
+    }
+
+    // Voices render two at a time, as in the processor (the default), or one by one.
+    void renderInPairs (bool pairs)
+    {
+        synth.setVoiceBuffersForPairs (pairs ? &buffers : nullptr, pairs ? &pairedBuffers : nullptr);
     }
 
     WavetableVoice& voice (int index) { return *static_cast<WavetableVoice*> (synth.getVoice (index)); }

@@ -68,6 +68,16 @@ struct PairedLanes
         return { Half::lowPairThenHighPair (a.lo, b.lo), Half::lowPairThenHighPair (a.hi, b.hi) };
     }
 
+    // Four samples at out plus a's low half, b's low half, a's high half and b's high half, one
+    // sum after the other.
+    static void addHalvesTo (float* out, const PairedLanes& a, const PairedLanes& b) noexcept
+    {
+        auto sum = Half::load (out) + a.lo;
+        sum = sum + b.lo;
+        sum = sum + a.hi;
+        (sum + b.hi).store (out);
+    }
+
     static void computeHere (PairedLanes& x) noexcept
     {
         Half::computeHere (x.lo);

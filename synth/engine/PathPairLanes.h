@@ -435,32 +435,45 @@ void runFilters (float* const* audio, size_t n, KvFilter* const* on) noexcept
     forEachSample<Lanes> (audio, n, FilterStep<Lanes>::make (on)).writeBack();
 }
 
+// Where the path loop's results go: back into the paths' channels, in place.
+template <typename Lanes>
+struct IntoChannels
+{
+    float* audio[Lanes::width];
+
+    explicit IntoChannels (float* const* channels) noexcept
+    {
+        for (int c = 0; c < Lanes::width; ++c)
+            audio[c] = channels[c];
+    }
+    TAVIK_FORCE_INLINE void columns (Lanes (&x)[4], size_t at) noexcept { storeColumns (x, audio, at); }
+    TAVIK_FORCE_INLINE void column (const Lanes& x, size_t i) noexcept { storeColumn (x, audio, i); }
+};
+
 // Drive, noise, sub and filter in one loop. The drive of the next four samples is written next
 // to the filter of the present four: the filter's recursion waits on each sample, and the drive's
 // independent work fills those waits. noiseAndSub holds each voice's noise left and right, then
-// its sub left and right. The step is a local copy, so its state stays in registers; the copy
-// is returned.
-template <typename Lanes, typename Step>
-Step runPathSteps (float* const* channels, const float* const* noiseAndSubChannels, size_t n, Step path) noexcept
+// its sub left and right; the results go to emit (IntoChannels, or another with its columns()
+// and column()). The step is a local copy, so its state stays in registers; the copy is returned.
+template <typename Lanes, typename Step, typename Emit>
+Step runPathSteps (const float* const* channels, const float* const* noiseAndSubChannels, size_t n, Step path, Emit emit) noexcept
 {
     // Local copies of the channel pointers: the compiler knows that no store to the audio
     // changes them, and keeps them in registers.
-    float* audio[Lanes::width];
     const float* in[Lanes::width];
     const float* noiseAndSub[Lanes::width];
     for (int c = 0; c < Lanes::width; ++c)
     {
-        audio[c] = channels[c];
         in[c] = channels[c];
         noiseAndSub[c] = noiseAndSubChannels[c];
     }
-    const auto filterColumns = [&noiseAndSub] (Step& p, Lanes (&driven)[4], size_t at, float* const* out) noexcept
+    const auto filterColumns = [&noiseAndSub, &emit] (Step& p, Lanes (&driven)[4], size_t at) noexcept
     {
         Lanes e[4];
         loadColumns (noiseAndSub, at, e);
         for (int k = 0; k < 4; ++k)
             driven[k] = p.afterDrive (driven[k], e[k]);
-        storeColumns (driven, out, at);
+        emit.columns (driven, at);
     };
 
     Lanes driven[4];
@@ -503,7 +516,7 @@ Step runPathSteps (float* const* channels, const float* const* noiseAndSubChanne
             driven[2] = path.afterDrive (driven[2], e[2]);
             shaper.last (next);
             driven[3] = path.afterDrive (driven[3], e[3]);
-            storeColumns (driven, audio, i - 4);
+            emit.columns (driven, i - 4);
             for (int k = 0; k < 4; ++k)
                 driven[k] = path.drive.afterShaper (next[k]);
         }
@@ -522,15 +535,15 @@ Step runPathSteps (float* const* channels, const float* const* noiseAndSubChanne
                 next[k] = path.drive (next[k]);
                 driven[k] = path.afterDrive (driven[k], e[k]);
             }
-            storeColumns (driven, audio, i - 4);
+            emit.columns (driven, i - 4);
             for (int k = 0; k < 4; ++k)
                 driven[k] = next[k];
         }
     }
     if (i > 0)
-        filterColumns (path, driven, i - 4, audio);
+        filterColumns (path, driven, i - 4);
     for (; i < n; ++i)
-        storeColumn (path.afterDrive (path.drive (loadColumn<Lanes> (in, i)), loadColumn<Lanes> (noiseAndSub, i)), audio, i);
+        emit.column (path.afterDrive (path.drive (loadColumn<Lanes> (in, i)), loadColumn<Lanes> (noiseAndSub, i)), i);
     return path;
 }
 
@@ -552,7 +565,7 @@ void runPaths (float* const* audio, const float* const* noiseAndSub, size_t n, D
     using Step = PathStep<Lanes, rampingGains, Shape>;
     Step path { decltype (Step::drive)::make (drives), decltype (Step::filter)::make (filters), {}, {} };
     routeNoise<Lanes> (path, takesNoise);
-    const auto after = runPathSteps<Lanes> (audio, noiseAndSub, n, path);
+    const auto after = runPathSteps<Lanes> (audio, noiseAndSub, n, path, IntoChannels<Lanes> (audio));
     after.drive.writeBack();
     after.filter.writeBack();
 }

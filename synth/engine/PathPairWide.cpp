@@ -64,6 +64,15 @@ struct AvxLanes8
         return { _mm256_shuffle_ps (a.v, b.v, _MM_SHUFFLE (3, 2, 1, 0)) };
     }
 
+    // As PairedLanes::addHalvesTo.
+    static void addHalvesTo (float* out, AvxLanes8 a, AvxLanes8 b) noexcept
+    {
+        auto sum = _mm_add_ps (_mm_loadu_ps (out), _mm256_castps256_ps128 (a.v));
+        sum = _mm_add_ps (sum, _mm256_castps256_ps128 (b.v));
+        sum = _mm_add_ps (sum, _mm256_extractf128_ps (a.v, 1));
+        _mm_storeu_ps (out, _mm_add_ps (sum, _mm256_extractf128_ps (b.v, 1)));
+    }
+
     // As SseLanes4::computeHere.
     static void computeHere (AvxLanes8& x) noexcept { __asm__ ("" : "+x" (x.v)); }
 

@@ -16,6 +16,9 @@ struct VoicePairRun
     const float* noiseAndSub[width]; // each voice's noise left and right, then its sub left and right
     size_t n = 0;
     bool takesNoise[width / 2];
+    // Set: the paths are added to this stereo output (from the block's first sample), each voice's
+    // path 1 then path 2, first voice first, instead of written back to their channels.
+    float* output[2] = {};
     pathlanes::DriveValues<width> drives;
     pathlanes::FilterValues<width> filters;
 };
@@ -66,6 +69,30 @@ inline bool gatherVoicePair (const VoicePathPair& first, const VoicePathPair& se
     return true;
 }
 
+// Two voices' paths added to a stereo output, as each voice adding its path 1 then its path 2,
+// one voice after the other, does it: per sample, the same sums in the same order.
+template <typename Lanes>
+struct OntoOutput
+{
+    float* left;
+    float* right;
+
+    TAVIK_FORCE_INLINE void columns (Lanes (&x)[4], size_t at) noexcept
+    {
+        // Rows: each voice's path 1 left and right, path 2 left and right.
+        Lanes::transpose (x[0], x[1], x[2], x[3]);
+        Lanes::addHalvesTo (left + at, x[0], x[2]);
+        Lanes::addHalvesTo (right + at, x[1], x[3]);
+    }
+    TAVIK_FORCE_INLINE void column (const Lanes& x, size_t i) noexcept
+    {
+        float y[Lanes::width];
+        x.store (y);
+        left[i] = (((left[i] + y[0]) + y[2]) + y[4]) + y[6];
+        right[i] = (((right[i] + y[1]) + y[3]) + y[5]) + y[7];
+    }
+};
+
 // The loop of a gathered run, compiled for its pair of filter modes; the states it leaves go
 // back to the run's values.
 template <typename Lanes>
@@ -78,7 +105,9 @@ void runVoicePair (VoicePairRun& run) noexcept
         const bool on[] = { true, true, true, true };
         Step path { decltype (Step::drive)::fromValues (run.drives, on), decltype (Step::filter)::fromValues (run.filters), {}, {} };
         routeNoise<Lanes> (path, run.takesNoise);
-        const auto after = runPathSteps<Lanes> (run.audio, run.noiseAndSub, run.n, path);
+        const auto after = run.output[0] != nullptr && run.output[1] != nullptr
+                               ? runPathSteps<Lanes> (run.audio, run.noiseAndSub, run.n, path, OntoOutput<Lanes> { run.output[0], run.output[1] })
+                               : runPathSteps<Lanes> (run.audio, run.noiseAndSub, run.n, path, IntoChannels<Lanes> (run.audio));
         after.drive.state.store (run.drives.state);
         after.filter.s1.store (run.filters.s1);
         after.filter.s2.store (run.filters.s2);
@@ -101,11 +130,15 @@ void runVoicePair (VoicePairRun& run) noexcept
 }
 
 // Two voices' paths, each voice as processPathPairInLanes does it, through runVoicePair (a run):
-// false, with nothing done, unless gatherVoicePair takes them.
+// false, with nothing done, unless gatherVoicePair takes them. Given a stereo output, the paths
+// are added to it (see VoicePairRun::output).
 template <typename RunVoicePair>
-bool processVoicePairWith (const VoicePathPair& first, const VoicePathPair& second, RunVoicePair&& runVoicePair) noexcept
+bool processVoicePairWith (const VoicePathPair& first, const VoicePathPair& second, RunVoicePair&& runVoicePair,
+                           float* outputLeft = nullptr, float* outputRight = nullptr) noexcept
 {
     VoicePairRun run;
+    run.output[0] = outputLeft;
+    run.output[1] = outputRight;
     Drive<float>* drives[4] = {};
     KvFilter* filters[4] = {};
     if (! gatherVoicePair (first, second, run, drives, filters))
@@ -122,9 +155,11 @@ bool processVoicePairWith (const VoicePathPair& first, const VoicePathPair& seco
 
 // Two voices' paths at once, each voice as processPathPairInLanes does it, in eight lanes (two
 // voices' four), while both are in the usual steady state with the same filter modes. False,
-// with nothing done, for any other.
+// with nothing done, for any other. Given a stereo output, the paths are added to it instead.
 template <typename Lanes>
-bool processVoicePairInLanes (const VoicePathPair& first, const VoicePathPair& second) noexcept
+bool processVoicePairInLanes (const VoicePathPair& first, const VoicePathPair& second, float* outputLeft = nullptr,
+                              float* outputRight = nullptr) noexcept
 {
-    return pathlanes::processVoicePairWith (first, second, [] (VoicePairRun& run) { pathlanes::runVoicePair<Lanes> (run); });
+    return pathlanes::processVoicePairWith (
+        first, second, [] (VoicePairRun& run) { pathlanes::runVoicePair<Lanes> (run); }, outputLeft, outputRight);
 }

@@ -127,10 +127,12 @@ void VoiceSignalPaths::processPathPair (VoicePath& path1, VoicePath& path2, cons
     processPathPairInLanes<Lanes4> (path1, path2, noise, sub, scratch, noiseSilent);
 }
 
-bool VoiceSignalPaths::processVoicePair (const VoicePathPair& first, const VoicePathPair& second) noexcept
+bool VoiceSignalPaths::processVoicePair (const VoicePathPair& first, const VoicePathPair& second, float* outputLeft,
+                                         float* outputRight) noexcept
 {
     // Without AVX, two voices' paths in SSE registers would spill: each voice goes alone.
-    return pathpairwide::available() && pathlanes::processVoicePairWith (first, second, pathpairwide::runVoicePair);
+    return pathpairwide::available()
+           && pathlanes::processVoicePairWith (first, second, pathpairwide::runVoicePair, outputLeft, outputRight);
 }
 
 // Here, not in the file compiled for AVX, so that no AVX instruction can run before the answer.

@@ -58,6 +58,9 @@ struct VoiceSignalPaths
 
     // Two voices' path pairs at once, with the results processPathPair gives each, while both
     // voices are steady and alike (see processVoicePairInLanes); false, with nothing done,
-    // otherwise. Two voices go in one loop, twice the lanes, for about the time of one.
-    static bool processVoicePair (const VoicePathPair& first, const VoicePathPair& second) noexcept;
+    // otherwise. Two voices go in one loop, twice the lanes, for about the time of one. Given a
+    // stereo output (from the block's first sample), the paths are added to it, each voice's
+    // path 1 then path 2, first voice first, and their own blocks are left as they were.
+    static bool processVoicePair (const VoicePathPair& first, const VoicePathPair& second, float* outputLeft = nullptr,
+                                  float* outputRight = nullptr) noexcept;
 };

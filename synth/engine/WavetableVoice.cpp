@@ -878,7 +878,7 @@ void WavetableVoice::addPaths (const BlockEndPaths& paths, juce::AudioBuffer<flo
         for (int ch = 0; ch < outChannels; ++ch)
             outputBuffer.addFrom (ch, outputStart, path->audio.getChannelPointer ((size_t) ch), numSamples);
 
-    if (! _isFilterPathOne && ! _isFilterPathTwo)
+    if (! noiseGoesToPaths())
         for (int ch = 0; ch < outChannels; ++ch)
             outputBuffer.addFrom (ch, outputStart, paths.pair.noise.getChannelPointer ((size_t) ch), numSamples);
 }
@@ -906,15 +906,22 @@ void WavetableVoice::finishHeldPaths (juce::AudioBuffer<float>& outputBuffer)
 
 void WavetableVoice::finishHeldPaths (WavetableVoice& first, WavetableVoice& second, juce::AudioBuffer<float>& outputBuffer)
 {
-    if (first.pathsHeld && second.pathsHeld && first.heldSamples == second.heldSamples)
+    if (first.pathsHeld && second.pathsHeld && first.heldSamples == second.heldSamples && first.heldStart == second.heldStart)
     {
         const juce::ScopedNoDenormals noDenormals;
         BlockEndPaths a (first, first.heldSamples), b (second, second.heldSamples);
-        if (processVoicePair (a.pair, b.pair))
+        // The loop adds the paths to a stereo output itself, unless a voice adds its noise too.
+        const bool ontoOutput = outputBuffer.getNumChannels() == 2 && first.noiseGoesToPaths() && second.noiseGoesToPaths();
+        auto* left = ontoOutput ? outputBuffer.getWritePointer (0, first.heldStart) : nullptr;
+        auto* right = ontoOutput ? outputBuffer.getWritePointer (1, first.heldStart) : nullptr;
+        if (processVoicePair (a.pair, b.pair, left, right))
         {
             first.pathsHeld = second.pathsHeld = false;
-            first.addPaths (a, outputBuffer, first.heldStart, first.heldSamples);
-            second.addPaths (b, outputBuffer, second.heldStart, second.heldSamples);
+            if (! ontoOutput)
+            {
+                first.addPaths (a, outputBuffer, first.heldStart, first.heldSamples);
+                second.addPaths (b, outputBuffer, second.heldStart, second.heldSamples);
+            }
             return;
         }
     }

@@ -168,6 +168,8 @@ private:
     int samplesBeforeControlEvent (int periodSteps) const noexcept;
     void renderBlockEnd (juce::AudioBuffer<float>& outputBuffer, int outputStart, int numSamples);
     void finishPaths (juce::AudioBuffer<float>& outputBuffer, int outputStart, int numSamples);
+    // The noise goes through a path's filter; with neither, it is added to the output on its own.
+    bool noiseGoesToPaths() const noexcept { return _isFilterPathOne || _isFilterPathTwo; }
     struct BlockEndPaths;
     void addPaths (const BlockEndPaths& paths, juce::AudioBuffer<float>& outputBuffer, int outputStart, int numSamples) const;
     void freeVoice();

@@ -100,9 +100,10 @@ void fill (juce::AudioBuffer<float>& buffer, int n, float amplitude, double phas
 bool sameBits (const float* a, const float* b, int n) { return std::memcmp (a, b, sizeof (float) * (size_t) n) == 0; }
 bool sameBits (float a, float b) { return sameBits (&a, &b, 1); }
 
-void expectSamePath (PathRig& lanes, PathRig& reference, int n, const std::string& where)
+// The states always; the audio unless the paths were added to an output instead.
+void expectSamePath (PathRig& lanes, PathRig& reference, int n, const std::string& where, bool audio = true)
 {
-    for (int ch = 0; ch < 2; ++ch)
+    for (int ch = 0; ch < 2 && audio; ++ch)
         EXPECT_TRUE (sameBits (lanes.audio.getReadPointer (ch), reference.audio.getReadPointer (ch), n)) << where << " channel " << ch;
     for (size_t ch = 0; ch < 2; ++ch)
     {
@@ -197,9 +198,10 @@ void expectLanesMatchPathByPath()
 // Two voices' path pairs in eight lanes, against each path processed on its own: each voice has
 // its own audio, noise and sub, and settings that differ in every coefficient. The lanes take the
 // pair only when both voices are steady in the usual way with the same pair of filter modes;
-// otherwise nothing is done and each voice goes as its own pair.
+// otherwise nothing is done and each voice goes as its own pair. The paths go back to their
+// blocks, or onto an output that holds audio already, as each voice adding its paths in turn.
 template <typename Half, typename ProcessVoicePair>
-void expectVoicePairMatchesPathByPath (ProcessVoicePair&& processVoicePair)
+void expectVoicePairMatchesPathByPath (ProcessVoicePair&& processVoicePair, bool ontoOutput)
 {
     using D = DriveSetup;
     using F = FilterSetup;
@@ -245,12 +247,16 @@ void expectVoicePairMatchesPathByPath (ProcessVoicePair&& processVoicePair)
             for (float amplitude : { 1.0e-9f, 0.3f, 40.0f })
             {
                 const Voice* voices[] = { &c.first, &c.second };
+                juce::AudioBuffer<float> output (2, maxBlock), expectedOutput (2, maxBlock);
                 VoiceRig reference[] = { { c.first, 1.0 }, { c.second, 1.7 } };
                 VoiceRig lanes[] = { { c.first, 1.0 }, { c.second, 1.7 } };
                 for (int block = 0; block < 3; ++block)
                 {
                     const auto where = "case " + std::to_string (&c - cases) + " n " + std::to_string (n) + " amplitude "
-                                       + std::to_string (amplitude) + " block " + std::to_string (block);
+                                       + std::to_string (amplitude) + " block " + std::to_string (block)
+                                       + (ontoOutput ? " onto an output" : "");
+                    fill (output, n, 0.7f, 5.0 + block);
+                    expectedOutput.makeCopyOf (output);
                     std::vector<VoicePath> paths;
                     paths.reserve (4);
                     for (int v = 0; v < 2; ++v)
@@ -273,6 +279,9 @@ void expectVoicePairMatchesPathByPath (ProcessVoicePair&& processVoicePair)
                         auto p1 = r.path (r.a, voices[v]->one, n), p2 = r.path (r.b, voices[v]->two, n);
                         VoiceSignalPaths::processPath (p1, noiseOf (reference[v]), subOf (reference[v]), Block (r.scratch));
                         VoiceSignalPaths::processPath (p2, noiseOf (reference[v]), subOf (reference[v]), Block (r.scratch));
+                        for (auto* rig : { &r.a, &r.b })
+                            for (int ch = 0; ch < 2; ++ch)
+                                expectedOutput.addFrom (ch, 0, rig->audio, ch, 0, n);
                     }
 
                     for (int v = 0; v < 2; ++v)
@@ -283,7 +292,8 @@ void expectVoicePairMatchesPathByPath (ProcessVoicePair&& processVoicePair)
                     }
                     const VoicePathPair first { paths[0], paths[1], noiseOf (lanes[0]), subOf (lanes[0]), c.first.silentNoise };
                     const VoicePathPair second { paths[2], paths[3], noiseOf (lanes[1]), subOf (lanes[1]), c.second.silentNoise };
-                    const bool inLanes = processVoicePair (first, second);
+                    const bool inLanes = processVoicePair (first, second, ontoOutput ? output.getWritePointer (0) : nullptr,
+                                                           ontoOutput ? output.getWritePointer (1) : nullptr);
                     if (block == 0) // ramps and fades may end within the first block
                         EXPECT_EQ (inLanes, c.inLanes) << where;
                     if (! inLanes)
@@ -292,13 +302,19 @@ void expectVoicePairMatchesPathByPath (ProcessVoicePair&& processVoicePair)
                             const auto& pair = v == 0 ? first : second;
                             processPathPairInLanes<Half> (pair.path1, pair.path2, pair.noise, pair.sub,
                                                           Block (lanes[v].paths.scratch), pair.noiseSilent);
+                            for (auto* rig : { &lanes[v].paths.a, &lanes[v].paths.b })
+                                for (int ch = 0; ch < 2 && ontoOutput; ++ch)
+                                    output.addFrom (ch, 0, rig->audio, ch, 0, n);
                         }
+                    const bool audioInBlocks = ! (ontoOutput && inLanes);
                     for (int v = 0; v < 2; ++v)
                     {
                         const auto voice = where + " voice " + std::to_string (v);
-                        expectSamePath (lanes[v].paths.a, reference[v].paths.a, n, voice + " path 1");
-                        expectSamePath (lanes[v].paths.b, reference[v].paths.b, n, voice + " path 2");
+                        expectSamePath (lanes[v].paths.a, reference[v].paths.a, n, voice + " path 1", audioInBlocks);
+                        expectSamePath (lanes[v].paths.b, reference[v].paths.b, n, voice + " path 2", audioInBlocks);
                     }
+                    for (int ch = 0; ch < 2 && ontoOutput; ++ch)
+                        EXPECT_TRUE (sameBits (output.getReadPointer (ch), expectedOutput.getReadPointer (ch), n)) << where << " output " << ch;
                     if (::testing::Test::HasFailure())
                         return;
                 }
@@ -318,7 +334,8 @@ TEST (PathPairLanes, VectorLanesMatchPathByPathProcessing)
 
 TEST (PathPairLanes, TwoVoicesInPlainLanesMatchPathByPathProcessing)
 {
-    expectVoicePairMatchesPathByPath<ScalarLanes4> (processVoicePairInLanes<PairedLanes<ScalarLanes4>>);
+    for (bool ontoOutput : { false, true })
+        expectVoicePairMatchesPathByPath<ScalarLanes4> (processVoicePairInLanes<PairedLanes<ScalarLanes4>>, ontoOutput);
 }
 
 // The AVX loop the voices use, where this processor has AVX.
@@ -326,7 +343,8 @@ TEST (PathPairLanes, TwoVoicesInWideLanesMatchPathByPathProcessing)
 {
     if (! pathpairwide::available())
         GTEST_SKIP() << "no AVX here";
-    expectVoicePairMatchesPathByPath<Lanes4> (VoiceSignalPaths::processVoicePair);
+    for (bool ontoOutput : { false, true })
+        expectVoicePairMatchesPathByPath<Lanes4> (VoiceSignalPaths::processVoicePair, ontoOutput);
 }
 
 // The lane shaper, alone and staged four vectors at a time, is the scalar one to the bit, over

@@ -56,6 +56,24 @@ public:
     // four long ones. It differs from stepping one by one only by float rounding.
     void followEach (const float* targets, float* out, int n) noexcept
     {
+        followEachOf ([targets] (int j) { return targets[j]; }, out, n);
+    }
+
+    // followEach of targets[j] + offsets.getNextValue(): each sample's offset is the offset ramp's
+    // next value, in order. In one loop, the offset ramp's chain of steps and this ramp's chain
+    // wait on their own steps only, and fill each other's waits.
+    void followEachPlus (const float* targets, GainRamp& offsets, float* out, int n) noexcept
+    {
+        auto ramp = offsets; // a local copy, kept in registers
+        followEachOf ([targets, &ramp] (int j) { return targets[j] + ramp.getNextValue(); }, out, n);
+        offsets = ramp;
+    }
+
+    // followEach of the targets targetAt (j) gives: it is asked for each j once, in order, before
+    // out[j] is written.
+    template <typename TargetAt>
+    void followEachOf (TargetAt&& targetAt, float* out, int n) noexcept
+    {
         int j = 0;
         if (stepsToTarget >= 2) // a retarget leaves the ramp moving for the next step
         {
@@ -70,14 +88,15 @@ public:
             auto c = Lanes4::broadcast (current);
             for (; j + 4 <= n; j += 4)
             {
-                const float t0 = targets[j], t1 = targets[j + 1], t2 = targets[j + 2], t3 = targets[j + 3];
+                const float t[] = { targetAt (j), targetAt (j + 1), targetAt (j + 2), targetAt (j + 3) };
+                const float t0 = t[0], t1 = t[1], t2 = t[2], t3 = t[3];
                 if (t0 == target || t1 == t0 || t2 == t1 || t3 == t2)
                 {
                     // A step that keeps its target goes on with the old step: one by one.
-                    for (int k = j; k < j + 4; ++k)
+                    for (int k = 0; k < 4; ++k)
                     {
-                        setTargetValue (targets[k]);
-                        out[k] = getNextValue();
+                        setTargetValue (t[k]);
+                        out[j + k] = getNextValue();
                     }
                     c = Lanes4::broadcast (current);
                     continue;
@@ -97,7 +116,7 @@ public:
         }
         for (; j < n; ++j)
         {
-            setTargetValue (targets[j]);
+            setTargetValue (targetAt (j));
             out[j] = getNextValue();
         }
     }

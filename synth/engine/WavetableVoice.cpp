@@ -456,19 +456,15 @@ void WavetableVoice::renderPiece (juce::AudioBuffer<float>& outputBuffer, int ou
     // The output gain follows the envelope plus the modulation gain sample by sample; the
     // modulation gain's target moves at ticks. The control loop writes each sample's envelope
     // to the gain row, and a run's envelope values become gains just before the run renders:
-    // the modulation gain is added in a loop of its own, then the output gain follows the sums
-    // (four samples at a time where each sample moves its target).
+    // the output gain follows the envelope plus the modulation gain (four samples at a time where
+    // each sample moves its target).
     auto gain = currentGain;
     const auto settleGains = [this, gains, &gain] (int from, int to)
     {
         if (to <= from)
             return;
-        auto modulation = modulationGain;
-        for (int j = from; j < to; ++j)
-            gains[j] += modulation.getNextValue();
-        modulationGain = modulation;
         auto output = outputGain;
-        output.followEach (gains + from, gains + from, to - from);
+        output.followEachPlus (gains + from, modulationGain, gains + from, to - from);
         outputGain = output;
         for (int j = from; j < to; ++j)
             gains[j] = std::max (0.0f, gains[j]);

@@ -95,3 +95,49 @@ TEST (GainRamp, FollowingEachTargetMatchesSteppingOneByOne)
         }
     }
 }
+
+// Following the targets plus an offset ramp's values gives, to the bit, what adding the offsets
+// first and then following the sums gives, and leaves the offset ramp where stepping it does.
+TEST (GainRamp, FollowingTargetsPlusOffsetsMatchesAddingThemFirst)
+{
+    struct Case
+    {
+        const char* name;
+        int rampSteps, offsetSteps;
+        float offsetTarget;
+        std::vector<float> targets;
+    };
+    const Case cases[] = {
+        { "offset ramping, targets moving", 48, 48, 0.2f, movingTargets (61) },
+        { "offset landing within, repeats", 48, 10, -0.3f, targetsWithRepeats() },
+        { "offset at rest, targets held", 48, 48, 0.0f, std::vector<float> (23, 0.4f) },
+        { "no ramps", 0, 0, 0.1f, movingTargets (9) },
+    };
+    for (const auto& c : cases)
+        for (const bool inPlace : { false, true })
+        {
+            GainRamp ramp (0.3f), reference (0.3f), offsets (0.05f), referenceOffsets (0.05f);
+            for (auto* r : { &ramp, &reference })
+                r->reset (c.rampSteps);
+            for (auto* r : { &offsets, &referenceOffsets })
+            {
+                r->reset (c.offsetSteps);
+                r->setTargetValue (c.offsetTarget);
+            }
+            const int n = (int) c.targets.size();
+            auto sums = c.targets;
+            for (auto& s : sums)
+                s += referenceOffsets.getNextValue();
+            reference.followEach (sums.data(), sums.data(), n);
+
+            auto out = c.targets;
+            std::vector<float> separate ((size_t) n);
+            ramp.followEachPlus (out.data(), offsets, inPlace ? out.data() : separate.data(), n);
+            const auto& followed = inPlace ? out : separate;
+            EXPECT_EQ (followed, sums) << c.name;
+            EXPECT_EQ (ramp.getCurrentValue(), reference.getCurrentValue()) << c.name;
+            EXPECT_EQ (ramp.isSmoothing(), reference.isSmoothing()) << c.name;
+            EXPECT_EQ (offsets.getCurrentValue(), referenceOffsets.getCurrentValue()) << c.name;
+            EXPECT_EQ (offsets.getNextValue(), referenceOffsets.getNextValue()) << c.name;
+        }
+}

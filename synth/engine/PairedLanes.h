@@ -4,9 +4,10 @@
 
 // Eight lanes as two four-lane halves (Lanes4.h): lanes 0 to 3 in lo, 4 to 7 in hi. Each half
 // does its own operations in the scalar code's order, so the results are those of the halves
-// run one after the other; in one loop, though, the halves' recursions are independent chains
-// that fill each other's waits. The pair operations (lowPairTwice and the like) and transpose act
-// within each half, so a half holds what the four-lane code would hold.
+// run one after the other. The pair operations (lowPairTwice and the like) and transpose act
+// within each half, so a half holds what the four-lane code would hold. This is what the AVX
+// lanes (PathPairWide.cpp) do in one register; with plain halves it gathers and checks eight-lane
+// values. (Two SSE halves in one loop run out of registers: the voices use AVX instead.)
 template <typename Half>
 struct PairedLanes
 {

@@ -14,9 +14,10 @@
 // Both signal paths of a voice side by side, as four lanes: path 1 left and right, path 2 left
 // and right. The drive's low-pass and the state-variable filter are recursions that wait on the
 // previous sample; the four lanes are independent, so one vector step advances all of them
-// instead of one channel after another. Two voices' paths go as eight lanes (PairedLanes), the
-// first voice's four, then the second's. Every lane does the scalar code's operations in the
-// scalar code's order, so the results are the same to the bit.
+// instead of one channel after another. The steps are written for any even number of lanes:
+// two voices' paths go as eight (VoicePairLanes.h), the first voice's four, then the second's.
+// Every lane does the scalar code's operations in the scalar code's order, so the results are
+// the same to the bit.
 namespace pathlanes
 {
 // Paths in a lane vector: two channels each.

@@ -100,16 +100,6 @@ typename Lanes::Mask pathMask (const bool* paths) noexcept
     return Lanes::maskOf (on);
 }
 
-// The paths for which a pointer is set, or is not.
-template <typename Lanes, typename T>
-typename Lanes::Mask pathsWith (T* const* objects, bool set) noexcept
-{
-    bool paths[pathsIn<Lanes>];
-    for (int k = 0; k < pathsIn<Lanes>; ++k)
-        paths[k] = (objects[k] != nullptr) == set;
-    return pathMask<Lanes> (paths);
-}
-
 // The drives' coefficients, gains and low-pass states, lane by lane.
 template <int width>
 struct DriveValues
@@ -339,6 +329,28 @@ struct FilterStep
     }
 };
 
+// f (mode1, mode2) with each filter mode as a compile-time constant (std::integral_constant):
+// low, band, or high for any other mode, as KvFilter::process runs them.
+template <typename F>
+void withFilterModes (int mode1, int mode2, F&& f) noexcept
+{
+    const auto withSecond = [&] (auto first)
+    {
+        switch (mode2)
+        {
+            case lowPass: return f (first, std::integral_constant<int, lowPass>());
+            case bandPass: return f (first, std::integral_constant<int, bandPass>());
+            default: return f (first, std::integral_constant<int, highPass>());
+        }
+    };
+    switch (mode1)
+    {
+        case lowPass: withSecond (std::integral_constant<int, lowPass>()); break;
+        case bandPass: withSecond (std::integral_constant<int, bandPass>()); break;
+        default: withSecond (std::integral_constant<int, highPass>()); break;
+    }
+}
+
 // How a pair of paths is compiled: for any settings, or for the usual steady voice (both drives
 // on, silent noise or none routed, both filters on in the modes given), where no lane is chosen
 // at run time.
@@ -374,7 +386,6 @@ struct PathStep
     }
 };
 
-// The four channel pointers, or false when a path is not a 2-channel block of the common length.
 // A voice's four channel pointers, or false when a path is not a 2-channel block of the common
 // length.
 inline bool laneChannels (const VoicePath& p1, const VoicePath& p2, float** audio) noexcept
@@ -582,28 +593,11 @@ bool runUsualPaths (float* const* audio, const float* const* noiseAndSub, size_t
     for (int k = 0; k < pathsIn<Lanes>; ++k)
         if (drives[k] == nullptr || filters[k] == nullptr)
             return false;
-    // Any mode other than low and band runs as high-pass, as KvFilter::process does.
-    const auto known = [] (int mode) { return mode == lowPass || mode == bandPass ? mode : (int) highPass; };
-    const auto run = [&] (auto mode1, auto mode2)
+    withFilterModes (filters[0]->getMode(), filters[1]->getMode(), [&] (auto mode1, auto mode2)
     {
         runPaths<Lanes, false, PathShape<true, decltype (mode1)::value, decltype (mode2)::value>> (audio, noiseAndSub, n, drives,
                                                                                                   filters, takesNoise);
-    };
-    const auto withSecond = [&] (auto mode1)
-    {
-        switch (known (filters[1]->getMode()))
-        {
-            case lowPass: return run (mode1, std::integral_constant<int, lowPass>());
-            case bandPass: return run (mode1, std::integral_constant<int, bandPass>());
-            default: return run (mode1, std::integral_constant<int, highPass>());
-        }
-    };
-    switch (known (filters[0]->getMode()))
-    {
-        case lowPass: withSecond (std::integral_constant<int, lowPass>()); break;
-        case bandPass: withSecond (std::integral_constant<int, bandPass>()); break;
-        default: withSecond (std::integral_constant<int, highPass>()); break;
-    }
+    });
     return true;
 }
 } // namespace pathlanes

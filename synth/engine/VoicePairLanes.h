@@ -99,7 +99,7 @@ template <typename Lanes>
 void runVoicePair (VoicePairRun& run) noexcept
 {
     static_assert (Lanes::width == VoicePairRun::width, "two voices' paths");
-    const auto go = [&run] (auto mode1, auto mode2)
+    withFilterModes (run.filters.mode[0], run.filters.mode[1], [&run] (auto mode1, auto mode2)
     {
         using Step = PathStep<Lanes, false, PathShape<true, decltype (mode1)::value, decltype (mode2)::value>>;
         const bool on[] = { true, true, true, true };
@@ -111,22 +111,7 @@ void runVoicePair (VoicePairRun& run) noexcept
         after.drive.state.store (run.drives.state);
         after.filter.s1.store (run.filters.s1);
         after.filter.s2.store (run.filters.s2);
-    };
-    const auto withSecond = [&] (auto mode1)
-    {
-        switch (run.filters.mode[1])
-        {
-            case lowPass: return go (mode1, std::integral_constant<int, lowPass>());
-            case bandPass: return go (mode1, std::integral_constant<int, bandPass>());
-            default: return go (mode1, std::integral_constant<int, highPass>());
-        }
-    };
-    switch (run.filters.mode[0])
-    {
-        case lowPass: withSecond (std::integral_constant<int, lowPass>()); break;
-        case bandPass: withSecond (std::integral_constant<int, bandPass>()); break;
-        default: withSecond (std::integral_constant<int, highPass>()); break;
-    }
+    });
 }
 
 // Two voices' paths, each voice as processPathPairInLanes does it, through runVoicePair (a run):

@@ -6,6 +6,7 @@ include(GoogleTest)
 
 file(GLOB_RECURSE TAVIK_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*.cpp)
 list(FILTER TAVIK_TEST_SOURCES EXCLUDE REGEX "/tests/benchmarks/")
+list(FILTER TAVIK_TEST_SOURCES EXCLUDE REGEX "/tests/helpers/")
 list(SORT TAVIK_TEST_SOURCES)
 add_executable(tavik_tests ${TAVIK_TEST_SOURCES})
 tavik_link_shared_code(tavik_tests)
@@ -26,6 +27,16 @@ gtest_discover_tests(tavik_tests
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT 600 ENVIRONMENT "TAVIK_TEST=1")
+
+# A second process for the tests of users' files (two processes changing the same files);
+# the tests find it through a generated header.
+add_executable(tavik_file_race_worker ${CMAKE_SOURCE_DIR}/tests/helpers/FileRaceWorker.cpp)
+tavik_link_shared_code(tavik_file_race_worker)
+add_dependencies(tavik_tests tavik_file_race_worker)
+file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/generated/tests/FileRaceWorkerPath.h CONTENT
+"#pragma once
+#define TAVIK_FILE_RACE_WORKER \"$<TARGET_FILE:tavik_file_race_worker>\"
+")
 
 # Benchmarks: built with the tests, run by hand (tools/bench.sh), never by ctest.
 find_package(benchmark QUIET)

@@ -2,6 +2,7 @@
 // browser, delete. They keep the user preset files, the model's selection and the
 // synthesizer's sound in step.
 #include "shell/MainController.h"
+#include "shell/files/UserFileWriter.h"
 #include "shell/presets/Presets.h"
 #include "synth/TavikSynthAudioProcessor.h"
 
@@ -11,8 +12,17 @@ const char* const errorNoSuchPreset = "\xe9\x94\x99\xe8\xaf\xaf\xef\xbc\x9a\xe4\
 const char* const errorNameTaken = "\xe9\x94\x99\xe8\xaf\xaf\xef\xbc\x9a\xe4\xbd\xbf\xe7\x94\xa8\xe6\xad\xa4\xe5\x90\x8d\xe7\xa7\xb0\xe7\x9a\x84\xe9\xa2\x84\xe7\xbd\xae\xe5\xb7\xb2\xe7\xbb\x8f\xe5\xad\x98\xe5\x9c\xa8";
 const char* const errorCannotRename = "\xe9\x94\x99\xe8\xaf\xaf\xef\xbc\x9a\xe6\x97\xa0\xe6\xb3\x95\xe9\x87\x8d\xe5\x91\xbd\xe5\x90\x8d\xe9\xa2\x84\xe7\xbd\xae";
 const char* const errorCannotSave = "\xe9\x94\x99\xe8\xaf\xaf\xef\xbc\x9a\xe6\x97\xa0\xe6\xb3\x95\xe4\xbf\x9d\xe5\xad\x98\xe9\xa2\x84\xe7\xbd\xae";
+const char* const errorCannotLoad = "\xe9\x94\x99\xe8\xaf\xaf\xef\xbc\x9a\xe6\x97\xa0\xe6\xb3\x95\xe8\xbd\xbd\xe5\x85\xa5\xe9\xa2\x84\xe7\xbd\xae";
+const char* const errorCannotDelete = "\xe9\x94\x99\xe8\xaf\xaf\xef\xbc\x9a\xe6\x97\xa0\xe6\xb3\x95\xe5\x88\xa0\xe9\x99\xa4\xe9\xa2\x84\xe7\xbd\xae";
+
 
 juce::String utf8 (const char* text) { return juce::String (juce::CharPointer_UTF8 (text)); }
+
+// An error notice with the system's reason on a second line.
+juce::String withReason (const char* message, const juce::String& reason)
+{
+    return utf8 (message) + (reason.isEmpty() ? juce::String() : "\n" + reason);
+}
 
 bool isValidIndex (const Presets& cat, int index) { return index >= 0 && index < (int) cat.presets.size(); }
 
@@ -35,9 +45,16 @@ const Presets::Category* findCategory (const Presets& cat, const juce::String& n
     return nullptr;
 }
 
-// A new preset name must be a plain file name that stays inside its folder.
+bool isControlCharacter (juce::juce_wchar c) { return c < 0x20 || (c >= 0x7f && c <= 0x9f); }
+
+// A new preset name must be a plain file name that stays inside its folder; control
+// characters (a newline, a tab, DEL) would make names that lists and other programs garble.
 bool isAcceptableFileName (const juce::String& name)
 {
+    for (auto p = name.getCharPointer(); ! p.isEmpty(); ++p)
+        if (isControlCharacter (*p))
+            return false;
+
     return name.isNotEmpty() && name.trim() == name && name != "." && name != ".." && ! name.contains (";;")
            && juce::File::createLegalFileName (name) == name;
 }
@@ -91,7 +108,11 @@ void MainController::programChangeEnded (int program, bool loaded)
 {
     // A failed load leaves the sound as it was, and so the name.
     if (! loaded)
+    {
+        if (auto* synth = getSynth())
+            postError (withReason (errorCannotLoad, synth->presetFileProblem));
         return;
+    }
 
     if (program == waitingSelection.program)
     {
@@ -115,10 +136,7 @@ void MainController::playFirstPreset (TavikSynthAudioProcessor& synth)
         return;
     const auto& first = cat.presets.front();
     juce::MemoryBlock sound;
-    if (first.isFactoryPreset())
-        sound.append (first.data, (size_t) first.dataSize);
-    else
-        first.presetFile.loadFileAsData (sound);
+    first.read (sound);
     if (synth.setState (sound.getData(), (int) sound.getSize(), false))
         plugin.select (first.idx, first.name, categoryNameOf (first));
 }
@@ -138,48 +156,49 @@ void MainController::saveRequested()
     if (folder == juce::File())
         folder = cat.presetsFolder.getChildFile ("User");
 
-    auto fail = [this] (const juce::File& created)
+    auto fail = [this] (const juce::String& reason)
     {
-        if (created != juce::File())
-            created.deleteFile();
-        postError (utf8 (errorCannotSave));
+        postError (withReason (errorCannotSave, reason));
         refreshAfterPresetRequest (false);
     };
 
-    if (! folder.isDirectory() && folder.createDirectory().failed())
+    if (! folder.isDirectory())
+        if (const auto created = folder.createDirectory(); created.failed())
+            return fail (created.getErrorMessage());
+
+    juce::MemoryBlock sound;
+    getAudioProcessor()->getCurrentProgramStateInformation (sound);
+    if (sound.isEmpty())
         return fail ({});
 
-    // The first "User preset k" that is neither in the catalogue nor on disk: an existing
-    // preset is never overwritten.
+    // The first "User preset k" that is neither in the catalogue nor on disk. The file takes
+    // its name only when complete and only if nothing has it by then, so a preset that
+    // another instance or process saved meanwhile is never overwritten: the next k is tried.
+    constexpr int maxNumber = 100000;
     juce::String name;
     const auto* userCategory = findCategory (cat, "User");
     for (int k = 1;; ++k)
     {
-        name = "User preset " + juce::String (k);
-        const bool listed = userCategory != nullptr && findByName (cat, name, userCategory->idx) != nullptr;
-        if (! listed && ! folder.getChildFile (name + cat.extension).exists())
-            break;
-    }
+        if (k > maxNumber)
+            return fail ("no free preset name in " + folder.getFullPathName());
 
-    Presets::Preset fresh;
-    fresh.name = name;
-    fresh.presetFile = folder.getChildFile (name + cat.extension);
-    if (! fresh.write ({}))
-        return fail (fresh.presetFile);
+        name = "User preset " + juce::String (k);
+        if (userCategory != nullptr && findByName (cat, name, userCategory->idx) != nullptr)
+            continue;
+
+        juce::String error;
+        const auto created = userfiles::createNewFile (folder.getChildFile (name + cat.extension), sound.getData(), sound.getSize(), error);
+        if (created == userfiles::Creation::created)
+            break;
+        if (created == userfiles::Creation::failed)
+            return fail (error);
+    }
 
     cat.scanPresets();
     const auto* user = findCategory (cat, "User");
     const auto* saved = user != nullptr ? findByName (cat, name, user->idx) : nullptr;
     if (saved == nullptr)
-        return fail (fresh.presetFile);
-
-    juce::MemoryBlock sound;
-    getAudioProcessor()->getCurrentProgramStateInformation (sound);
-    if (sound.isEmpty() || ! saved->write (sound))
-    {
-        plugin.select (previous.program, previous.name, previous.category);
-        return fail (fresh.presetFile);
-    }
+        return fail ({});
 
     plugin.select (saved->idx, name, "User");
     refreshAfterPresetRequest (true);
@@ -214,8 +233,11 @@ void MainController::renameRequested (const PresetEvent& event)
     const auto target = folder.getChildFile (newName + p.presetFile.getFileExtension());
 
     // An existing target (possibly the same file under another letter case) is never replaced.
-    if (target.getParentDirectory() != folder || target.exists() || ! p.presetFile.moveFileTo (target))
+    if (target.getParentDirectory() != folder || target.exists())
         return postError (utf8 (errorCannotRename));
+    juce::String error;
+    if (userfiles::moveToNewName (p.presetFile, target, error) != userfiles::Creation::created)
+        return postError (withReason (errorCannotRename, error));
 
     cat.scanPresets();
     const auto* renamed = findByName (cat, newName, c);
@@ -237,10 +259,12 @@ void MainController::deleteRequested (const PresetEvent& event)
     if (cat.presets[(size_t) d].isFactoryPreset())
         return;
 
+    // A file that cannot be deleted (a read-only folder) keeps its preset, the selection and the sound.
+    if (const auto deleted = userfiles::deleteFile (cat.presets[(size_t) d].presetFile); deleted.failed())
+        return postError (withReason (errorCannotDelete, deleted.getErrorMessage()));
+
     if (d == selection.program)
         selection = { d - 1, {}, {} };
-
-    cat.presets[(size_t) d].presetFile.deleteFile();
 
     cat.scanPresets();
     if (cat.presets.empty())

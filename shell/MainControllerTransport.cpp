@@ -2,9 +2,14 @@
 #include "shell/MainController.h"
 #include "shell/PluginProcessor.h"
 #include "shell/editor/PluginEditor.h"
+#include "shell/files/UserFileReader.h"
+#include "shell/files/UserFileWriter.h"
 
 namespace
 {
+// A project holds one sound and the shell's few values: some kilobytes.
+constexpr size_t maxProjectFileSize = 16 << 20;
+
 void broadcastError (const juce::String& message)
 {
     NotificationEvent ("Error", message, false).send();
@@ -36,7 +41,9 @@ void MainController::dispatch (const TransportBarEvent& event)
 
         case openGL:
         {
-            plugin.settings.saveChange ([on] (model::Settings& s) { s.useOpenGl = on; });
+            const auto saved = plugin.settings.saveChange ([on] (model::Settings& s) { s.useOpenGl = on; });
+            if (saved.message.isNotEmpty())
+                postError (saved.message);
             if (auto* editor = dynamic_cast<TavikStudioAudioProcessorEditor*> (processor->getActiveEditor()))
                 editor->setOpenGl (on);
             callListener ([] (Listener& l) { l.updateToolBarFromModel (false); });
@@ -54,24 +61,25 @@ void MainController::dispatch (const ButtonTestAction& action)
 
     if (action.kind == saveProject)
     {
-        if (file == juce::File() || (! file.exists() && file.create().failed()))
+        if (file == juce::File() || file.getParentDirectory().createDirectory().failed())
         {
             broadcastError ("Something went wrong while saving your project");
             return;
         }
         juce::MemoryBlock state;
         processor->getStateInformation (state);
-        if (! file.replaceWithData (state.getData(), state.getSize()))
-            broadcastError ("Something went wrong while saving your project");
+        if (const auto written = userfiles::replaceFile (file, state.getData(), state.getSize()); written.failed())
+            broadcastError ("Something went wrong while saving your project\n" + written.getErrorMessage());
     }
     else if (action.kind == loadProject)
     {
         juce::MemoryBlock data;
         // An empty file holds no project: loading it would change nothing and must not
         // look like success.
-        if (file == juce::File() || ! file.loadFileAsData (data) || data.isEmpty())
+        const auto read = userfiles::readFile (file, maxProjectFileSize, data);
+        if (! read.wasRead() || data.isEmpty())
         {
-            broadcastError ("Something went wrong while loading your project");
+            broadcastError ("Something went wrong while loading your project" + (read.reason.isEmpty() ? juce::String() : "\n" + read.reason));
             return;
         }
         processor->setStateInformation (data.getData(), (int) data.getSize());

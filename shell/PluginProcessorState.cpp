@@ -39,7 +39,7 @@ int findPresetHolding (const Presets& cat, const juce::MemoryBlock& bytes)
         else if (p.presetFile.getSize() == (juce::int64) bytes.getSize())
         {
             juce::MemoryBlock stored;
-            if (p.presetFile.loadFileAsData (stored) && stored == bytes)
+            if (p.read (stored).wasRead() && stored == bytes)
                 return p.idx;
         }
     }

@@ -313,6 +313,9 @@ public:
     EditorRefreshQueue refreshQueue { listener };
     juce::MemoryBlock pendingPreset;
     int pendingProgram = -1;
+    // Why the last chosen preset's file was refused (not a regular file, too large,
+    // unreadable); empty when it was read.
+    juce::String presetFileProblem;
     // Called on the message thread when a program change ends, with the program and whether
     // its sound was loaded (a failed load leaves the sound as it was).
     std::function<void (int program, bool loaded)> onProgramChangeEnded;

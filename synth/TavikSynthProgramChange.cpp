@@ -11,12 +11,18 @@ void TavikSynthAudioProcessor::setCurrentProgram (int program)
     if (program < 0 || program >= (int) catalogue.presets.size())
         return;
 
-    const auto& preset = catalogue.presets[(size_t) program];
-    pendingPreset.reset();
-    if (preset.dataSize != 0)
-        pendingPreset.append (preset.data, (size_t) preset.dataSize);
-    else
-        preset.presetFile.loadFileAsData (pendingPreset); // a missing file leaves it empty
+    // A preset file that is not a regular file or far too large is refused before anything
+    // fades: the sound and a change under way stay as they are.
+    juce::MemoryBlock content;
+    const auto read = catalogue.presets[(size_t) program].read (content);
+    presetFileProblem = read.reason;
+    if (! read.wasRead())
+    {
+        if (onProgramChangeEnded != nullptr)
+            onProgramChangeEnded (program, false);
+        return;
+    }
+    pendingPreset = std::move (content);
     pendingProgram = program;
 
     if (! isActive.load())

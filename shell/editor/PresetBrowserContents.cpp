@@ -172,5 +172,7 @@ void PresetBrowserContents::favouriteToggled (MainController& controller, const 
     if (preset.category == nullptr)
         return;
 
-    controller.plugin.settings.toggleFavouritePreset (preset.category->name.toStdString(), preset.name.toStdString());
+    const auto saved = controller.plugin.settings.toggleFavouritePreset (preset.category->name.toStdString(), preset.name.toStdString());
+    if (saved.message.isNotEmpty())
+        NotificationEvent ({}, saved.message).send();
 }

@@ -130,17 +130,48 @@ private:
     size_t size;
     size_t pos = 0;
 };
+
+// Reads what the checker passed, the way ValueTree::readFromStream does, into plain lists.
+PlainValueTree readChecked (juce::MemoryInputStream& in)
+{
+    PlainValueTree tree;
+    tree.type = in.readString();
+
+    const int numProps = in.readCompressedInt();
+    for (int i = 0; i < numProps; ++i)
+    {
+        auto name = in.readString();
+        tree.properties.emplace_back (std::move (name), juce::var::readFromStream (in));
+    }
+
+    const int numChildren = in.readCompressedInt();
+    for (int i = 0; i < numChildren; ++i)
+        tree.children.push_back (readChecked (in));
+
+    return tree;
+}
+
+bool isWellFormed (const void* data, size_t numBytes)
+{
+    return data != nullptr && numBytes != 0
+           && StreamChecker (static_cast<const juce::uint8*> (data), numBytes).tree (0);
+}
 } // namespace
 
 juce::ValueTree readValueTreeSafely (const void* data, size_t numBytes)
 {
-    if (data == nullptr || numBytes == 0)
-        return {};
-
-    StreamChecker checker (static_cast<const juce::uint8*> (data), numBytes);
-    if (! checker.tree (0))
+    if (! isWellFormed (data, numBytes))
         return {};
 
     return juce::ValueTree::readFromData (data, numBytes);
+}
+
+std::optional<PlainValueTree> readPlainValueTreeSafely (const void* data, size_t numBytes)
+{
+    if (! isWellFormed (data, numBytes))
+        return std::nullopt;
+
+    juce::MemoryInputStream in (data, numBytes, false);
+    return readChecked (in);
 }
 } // namespace model

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "shell/model/PlainValueTree.h"
+
 #include <juce_data_structures/juce_data_structures.h>
+
+#include <optional>
 
 namespace model
 {
@@ -9,4 +13,8 @@ namespace model
 // rounds), so the data is walked first with every count checked against the bytes
 // left and the nesting bounded; anything malformed gives an invalid tree.
 juce::ValueTree readValueTreeSafely (const void* data, size_t numBytes);
+
+// The same checks, read into a plain tree in time linear in the data's size; nothing
+// for malformed data.
+std::optional<PlainValueTree> readPlainValueTreeSafely (const void* data, size_t numBytes);
 } // namespace model

@@ -2,15 +2,47 @@
 
 #include "shell/model/AppDataFolder.h"
 #include "shell/model/SafeValueTreeReader.h"
+#include "shell/files/FileLock.h"
+#include "shell/files/UserFileReader.h"
+#include "shell/files/UserFileWriter.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace model
 {
 namespace
 {
-// Far above any real settings file; a bigger one is damaged, not read.
-constexpr juce::int64 maxSettingsFileSize = 1 << 20;
+// A favourite takes about 40 bytes, so 4 MiB holds some 100,000 of them, far beyond any real
+// use, and reads in a few milliseconds; a bigger file is taken as damaged and kept aside.
+constexpr size_t maxSettingsFileSize = 4 << 20;
+
+// Another process holds the lock only for one read and one write of a small file.
+constexpr int lockTimeoutMs = 3000;
+
+juce::File lockFileFor (const juce::File& settingsFile)
+{
+    return settingsFile.getSiblingFile (settingsFile.getFileName() + ".lock");
+}
+
+// Moves a damaged settings file out of the way (it may still hold the user's favourites);
+// the file it became, or an empty File when it could not be moved.
+juce::File keepAside (const juce::File& file)
+{
+    const auto stamp = juce::Time::getCurrentTime().formatted ("%Y%m%d-%H%M%S");
+    for (int n = 0; n < 100; ++n)
+    {
+        const auto aside = file.getSiblingFile (file.getFileName() + ".damaged-" + stamp + (n == 0 ? juce::String() : "-" + juce::String (n)));
+        if (! aside.exists() && file.moveFileTo (aside))
+            return aside;
+    }
+    return {};
+}
+
+juce::String cannotStore (const juce::String& reason)
+{
+    return juce::translate ("Your settings could not be saved") + ": " + reason;
+}
 
 // "cn17" -> 17; -1 unless the rest is a decimal number without leading zeros.
 int entryIndexOf (const juce::String& key, const char* prefix)
@@ -41,50 +73,56 @@ int Favorites::find (const std::string& categoryName, const std::string& objectN
     return -1;
 }
 
-void Favorites::save (juce::ValueTree& parent, const juce::String& childName) const
+void Favorites::save (PlainValueTree& parent, const juce::String& childName) const
 {
-    juce::ValueTree child (childName);
-    child.setProperty ("size", (int) size(), nullptr);
+    PlainValueTree child { childName, {}, {} };
+    child.properties.reserve (1 + 2 * size());
+    child.properties.emplace_back ("size", (int) size());
 
     for (size_t i = 0; i < size(); ++i)
     {
         const auto n = juce::String ((int) i);
-        child.setProperty ("cn" + n, juce::String::fromUTF8 ((*this)[i].first.c_str()), nullptr);
-        child.setProperty ("on" + n, juce::String::fromUTF8 ((*this)[i].second.c_str()), nullptr);
+        child.properties.emplace_back ("cn" + n, juce::String::fromUTF8 ((*this)[i].first.c_str()));
+        child.properties.emplace_back ("on" + n, juce::String::fromUTF8 ((*this)[i].second.c_str()));
     }
 
-    parent.appendChild (child, nullptr);
+    parent.children.push_back (std::move (child));
 }
 
-void Favorites::load (const juce::ValueTree& parent, const juce::String& childName)
+void Favorites::load (const PlainValueTree& parent, const juce::String& childName)
 {
     clear();
 
-    const auto child = parent.getChildWithName (childName);
-    if (! child.isValid())
+    const auto* child = parent.findChild (childName);
+    if (child == nullptr)
         return;
 
-    const int declared = child.getProperty ("size", 0);
+    const int declared = child->getProperty ("size", 0);
 
     // Walk the keys the file actually holds rather than trusting "size": a damaged
-    // size must not make us loop for billions of rounds.
-    std::vector<int> indices;
-    for (int p = 0; p < child.getNumProperties(); ++p)
+    // size must not make us loop for billions of rounds. A key stored twice counts
+    // with its last value, as a value tree reads it.
+    std::unordered_map<int, juce::String> categories, objects;
+    for (const auto& [name, value] : child->properties)
     {
-        const auto i = entryIndexOf (child.getPropertyName (p).toString(), "cn");
-        if (i >= 0 && i < declared)
-            indices.push_back (i);
+        if (const auto i = entryIndexOf (name, "cn"); i >= 0 && i < declared)
+            categories[i] = value.toString();
+        else if (const auto j = entryIndexOf (name, "on"); j >= 0 && j < declared)
+            objects[j] = value.toString();
     }
+
+    std::vector<int> indices;
+    indices.reserve (categories.size());
+    for (const auto& entry : categories)
+        indices.push_back (entry.first);
     std::sort (indices.begin(), indices.end());
-    indices.erase (std::unique (indices.begin(), indices.end()), indices.end());
 
     for (const auto i : indices)
     {
-        const auto n = juce::String (i);
-        const auto category = child.getProperty ("cn" + n).toString();
-        const auto object = child.getProperty ("on" + n).toString();
-        if (category.isNotEmpty() && object.isNotEmpty())
-            emplace_back (category.toStdString(), object.toStdString());
+        const auto& category = categories[i];
+        const auto object = objects.find (i);
+        if (category.isNotEmpty() && object != objects.end() && object->second.isNotEmpty())
+            emplace_back (category.toStdString(), object->second.toStdString());
     }
 }
 
@@ -93,48 +131,97 @@ juce::File Settings::getDefaultSettingsFile()
     return getAppDataFolder().getChildFile ("settings.xml");
 }
 
-juce::ValueTree Settings::toValueTree() const
+PlainValueTree Settings::toPlainTree() const
 {
-    juce::ValueTree root ("RootSettings");
-    juce::ValueTree settings ("Settings");
-    settings.setProperty ("useOpenGl", useOpenGl, nullptr);
-    settings.setProperty ("isSynchronizedWithDaw", isSynchronizedWithDaw, nullptr);
-    settings.setProperty ("defaultWidth", defaultWidth, nullptr);
-    settings.setProperty ("defaultHeight", defaultHeight, nullptr);
+    PlainValueTree settings { "Settings", {}, {} };
+    settings.properties.emplace_back ("useOpenGl", useOpenGl);
+    settings.properties.emplace_back ("isSynchronizedWithDaw", isSynchronizedWithDaw);
+    settings.properties.emplace_back ("defaultWidth", defaultWidth);
+    settings.properties.emplace_back ("defaultHeight", defaultHeight);
     if (serviceBaseUrl != defaultServiceBaseUrl)
-        settings.setProperty ("serviceBaseUrl", serviceBaseUrl, nullptr);
+        settings.properties.emplace_back ("serviceBaseUrl", serviceBaseUrl);
     if (internetProbeUrl != defaultInternetProbeUrl)
-        settings.setProperty ("internetProbeUrl", internetProbeUrl, nullptr);
+        settings.properties.emplace_back ("internetProbeUrl", internetProbeUrl);
     favoritesPresets.save (settings, "FavoritesPresets");
     favoritesChordsProgression.save (settings, "FavoritesChordsProgression");
-    root.appendChild (settings, nullptr);
-    return root;
+    return { "RootSettings", {}, { std::move (settings) } };
 }
 
-bool Settings::save() const
+juce::ValueTree Settings::toValueTree() const
 {
+    juce::MemoryOutputStream out;
+    toPlainTree().writeToStream (out);
+    return juce::ValueTree::readFromData (out.getData(), out.getDataSize());
+}
+
+Settings::SaveResult Settings::store (const std::function<void (Settings&)>& change, bool mergeWithFile, Settings& result) const
+{
+    result = *this;
     const auto file = getDefaultSettingsFile();
 
     // On a fresh machine nothing has created the folder yet.
-    if (! file.getParentDirectory().createDirectory())
-        return false;
+    if (const auto created = file.getParentDirectory().createDirectory(); created.failed())
+    {
+        change (result);
+        return { false, cannotStore (created.getErrorMessage()) };
+    }
+
+    // Held from the read to the rename, so that no other process writes in between.
+    const userfiles::FileLock lock (lockFileFor (file), lockTimeoutMs);
+    if (! lock.isLocked())
+    {
+        change (result);
+        return { false, cannotStore (lock.getError()) };
+    }
+
+    juce::MemoryBlock data;
+    const auto read = userfiles::readFile (file, maxSettingsFileSize, data);
+    bool damaged = read.status == userfiles::ReadResult::tooLarge;
+    if (read.wasRead())
+    {
+        Settings fromFile (result);
+        damaged = ! fromFile.loadFromData (data.getData(), data.getSize());
+        if (! damaged && mergeWithFile)
+            result = fromFile;
+    }
+    change (result);
+
+    // What is there but cannot be read may hold the user's favourites: never replaced.
+    if (read.status == userfiles::ReadResult::notRegular || read.status == userfiles::ReadResult::unreadable)
+        return { false, cannotStore (read.reason) };
+
+    juce::String notice;
+    if (damaged)
+    {
+        const auto aside = keepAside (file);
+        if (aside == juce::File())
+            return { false, cannotStore (file.getFullPathName() + " is damaged and could not be moved aside") };
+        notice = juce::translate ("The settings file was damaged; it was kept as") + " " + aside.getFullPathName();
+    }
 
     juce::MemoryOutputStream out;
-    toValueTree().writeToStream (out);
-    // Written to a temporary file beside it, then renamed over it: a reader never sees half a file.
-    return file.replaceWithData (out.getData(), out.getDataSize());
+    result.toPlainTree().writeToStream (out);
+    if (const auto written = userfiles::replaceFile (file, out.getData(), out.getDataSize()); written.failed())
+        return { false, cannotStore (written.getErrorMessage()) + (notice.isEmpty() ? juce::String() : "\n" + notice) };
+
+    return { true, notice };
 }
 
-bool Settings::saveChange (const std::function<void (Settings&)>& change)
+Settings::SaveResult Settings::save() const
 {
-    Settings merged (*this);
-    merged.load();
-    change (merged);
-    *this = merged;
-    return save();
+    Settings written;
+    return store ([] (Settings&) {}, false, written);
 }
 
-bool Settings::toggleFavouritePreset (const std::string& categoryName, const std::string& presetName)
+Settings::SaveResult Settings::saveChange (const std::function<void (Settings&)>& change)
+{
+    Settings merged;
+    auto result = store (change, true, merged);
+    *this = merged;
+    return result;
+}
+
+Settings::SaveResult Settings::toggleFavouritePreset (const std::string& categoryName, const std::string& presetName)
 {
     return saveChange ([&] (Settings& s)
     {
@@ -147,48 +234,49 @@ bool Settings::toggleFavouritePreset (const std::string& categoryName, const std
     });
 }
 
-bool Settings::loadFromValueTree (const juce::ValueTree& root)
+bool Settings::loadFromPlainTree (const PlainValueTree& root)
 {
-    if (! root.isValid())
-        return false;
-
     // The root's own type does not matter.
-    const auto settings = root.getChildWithName ("Settings");
-    if (! settings.isValid())
+    const auto* settings = root.findChild ("Settings");
+    if (settings == nullptr)
         return false;
 
     // Mind the two OpenGL defaults: off without a file, on for a "Settings" child without the key.
-    useOpenGl = settings.getProperty ("useOpenGl", true);
-    isSynchronizedWithDaw = settings.getProperty ("isSynchronizedWithDaw", false);
-    defaultWidth = settings.getProperty ("defaultWidth", 1060);
-    defaultHeight = settings.getProperty ("defaultHeight", 600);
-    favoritesPresets.load (settings, "FavoritesPresets");
-    favoritesChordsProgression.load (settings, "FavoritesChordsProgression");
+    useOpenGl = settings->getProperty ("useOpenGl", true);
+    isSynchronizedWithDaw = settings->getProperty ("isSynchronizedWithDaw", false);
+    defaultWidth = settings->getProperty ("defaultWidth", 1060);
+    defaultHeight = settings->getProperty ("defaultHeight", 600);
+    favoritesPresets.load (*settings, "FavoritesPresets");
+    favoritesChordsProgression.load (*settings, "FavoritesChordsProgression");
 
-    const auto base = settings.getProperty ("serviceBaseUrl").toString();
+    const auto base = settings->getProperty ("serviceBaseUrl").toString();
     if (isHttpsUrl (base) && base.endsWithChar ('/'))
         serviceBaseUrl = base;
-    const auto probe = settings.getProperty ("internetProbeUrl").toString();
+    const auto probe = settings->getProperty ("internetProbeUrl").toString();
     if (isHttpsUrl (probe))
         internetProbeUrl = probe;
     return true;
 }
 
+bool Settings::loadFromValueTree (const juce::ValueTree& root)
+{
+    if (! root.isValid())
+        return false;
+    juce::MemoryOutputStream out;
+    root.writeToStream (out);
+    return loadFromData (out.getData(), out.getDataSize());
+}
+
 bool Settings::loadFromData (const void* data, size_t numBytes)
 {
-    return loadFromValueTree (readValueTreeSafely (data, numBytes));
+    const auto root = readPlainValueTreeSafely (data, numBytes);
+    return root.has_value() && loadFromPlainTree (*root);
 }
 
 void Settings::load()
 {
-    const auto file = getDefaultSettingsFile();
-    if (! file.existsAsFile() || file.getSize() > maxSettingsFileSize)
-        return;
-
     juce::MemoryBlock data;
-    if (! file.loadFileAsData (data))
-        return;
-
-    loadFromData (data.getData(), data.getSize());
+    if (userfiles::readFile (getDefaultSettingsFile(), maxSettingsFileSize, data).wasRead())
+        loadFromData (data.getData(), data.getSize());
 }
 } // namespace model

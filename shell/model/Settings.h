@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/model/PlainValueTree.h"
+
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <functional>
@@ -18,10 +20,10 @@ public:
     int find (const std::string& categoryName, const std::string& objectName) const;
 
     // Appends a child of the given type holding the list to the parent.
-    void save (juce::ValueTree& parent, const juce::String& childName) const;
+    void save (PlainValueTree& parent, const juce::String& childName) const;
 
     // Replaces the list with the one stored in the parent's first child of that type.
-    void load (const juce::ValueTree& parent, const juce::String& childName);
+    void load (const PlainValueTree& parent, const juce::String& childName);
 };
 
 // Per-user preferences shared by every instance of the plug-in on the machine,
@@ -46,19 +48,30 @@ public:
 
     static juce::File getDefaultSettingsFile();
 
-    // Writes the whole file from the current values, creating its folder when
-    // missing. Returns false when the file could not be written.
-    bool save() const;
+    // What became of a save: whether the file holds it, and what the user should be told
+    // (why it could not be stored, or that a damaged file was kept aside); empty when nothing.
+    struct SaveResult
+    {
+        bool stored = false;
+        juce::String message;
 
-    // Saves one change without losing what other instances (or windows) saved meanwhile:
-    // re-reads the file, applies the change to what it holds, writes the result through a
-    // temporary file and a rename, and takes the merged values as these. A missing or
-    // damaged file merges with these values instead. Returns false when the file could not
-    // be written; these values then still hold the change.
-    bool saveChange (const std::function<void (Settings&)>& change);
+        explicit operator bool() const noexcept { return stored; }
+    };
+
+    // Writes the whole file from the current values, creating its folder when missing.
+    // A file that exists but cannot be read is never replaced; one that cannot be parsed is
+    // first kept aside under a new name.
+    SaveResult save() const;
+
+    // Saves one change without losing what other instances (or processes) saved meanwhile:
+    // under a lock shared by every process, re-reads the file, applies the change to what it
+    // holds, writes the result through a temporary file and a rename, and takes the merged
+    // values as these. A missing file merges with these values; a damaged one is kept aside
+    // first. When the file cannot be written these values still hold the change.
+    SaveResult saveChange (const std::function<void (Settings&)>& change);
 
     // Adds the preset to the favourites, or removes it when it is there, and saves that.
-    bool toggleFavouritePreset (const std::string& categoryName, const std::string& presetName);
+    SaveResult toggleFavouritePreset (const std::string& categoryName, const std::string& presetName);
 
     // Reads the settings file; a missing, unreadable or damaged file leaves every value as it is.
     void load();
@@ -67,7 +80,13 @@ public:
     // holds no readable tree with a "Settings" child.
     bool loadFromData (const void* data, size_t numBytes);
 
+    PlainValueTree toPlainTree() const;
     juce::ValueTree toValueTree() const;
     bool loadFromValueTree (const juce::ValueTree& root);
+
+private:
+    bool loadFromPlainTree (const PlainValueTree& root);
+    // The common path of both saves: `result` receives the values written (or meant to be).
+    SaveResult store (const std::function<void (Settings&)>& change, bool mergeWithFile, Settings& result) const;
 };
 } // namespace model

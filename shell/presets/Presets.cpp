@@ -1,5 +1,6 @@
 #include "shell/presets/Presets.h"
 
+#include "shell/files/UserFileWriter.h"
 #include "shell/model/AppDataFolder.h"
 
 #include <BinaryData.h>
@@ -163,11 +164,16 @@ bool Presets::Preset::write (const juce::MemoryBlock& block) const
     if (! folder.isDirectory() && ! folder.createDirectory())
         return false;
 
-    const bool written = presetFile.replaceWithData (block.getData(), block.getSize());
+    // Through a complete temporary file: a full disk leaves the old file, never half a preset.
+    return userfiles::replaceFile (presetFile, block.getData(), block.getSize()).wasOk();
+}
 
-    // An empty block deletes the file; the preset still needs one.
-    if (written && block.isEmpty() && ! presetFile.create())
-        return false;
-
-    return written;
+userfiles::ReadResult Presets::Preset::read (juce::MemoryBlock& content) const
+{
+    if (isFactoryPreset())
+    {
+        content.replaceAll (data, (size_t) dataSize);
+        return { userfiles::ReadResult::read, {} };
+    }
+    return userfiles::readFile (presetFile, maxPresetFileSize, content);
 }

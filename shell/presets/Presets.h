@@ -3,6 +3,8 @@
 #include <juce_core/juce_core.h>
 #include <juce_data_structures/juce_data_structures.h>
 
+#include "shell/files/UserFileReader.h"
+
 #include <memory>
 #include <vector>
 
@@ -40,6 +42,10 @@ public:
         // Stores a block as this user preset's file (creating missing folders);
         // false for a factory preset or when the folder or file cannot be written.
         bool write (const juce::MemoryBlock&) const;
+
+        // The preset's content: the embedded bytes, or its file when that is a regular
+        // file within the size limit; otherwise the result says why it was refused.
+        userfiles::ReadResult read (juce::MemoryBlock& content) const;
     };
 
     // One entry of an embedded resource table.
@@ -49,6 +55,9 @@ public:
         const void* data = nullptr;
         size_t size = 0;
     };
+
+    // A preset is a few kilobytes; a bigger user file is refused rather than read.
+    static constexpr size_t maxPresetFileSize = 1 << 20;
 
     explicit Presets (bool scan);
 

@@ -1,6 +1,9 @@
 #include "synth/editor/EditorPresetFiles.h"
 
+#include "shell/files/UserFileReader.h"
+#include "shell/files/UserFileWriter.h"
 #include "shell/model/AppDataFolder.h"
+#include "shell/presets/Presets.h"
 
 namespace
 {
@@ -41,22 +44,27 @@ EditorPresetFiles::SaveResult EditorPresetFiles::save (const juce::MemoryBlock& 
         }
     }
 
-    int number = 1;
-    while (number <= maxNumber && fileFor (number).exists())
-        ++number;
-    if (number > maxNumber)
+    // A number that another window or process takes meanwhile is never overwritten: the
+    // file takes its name only when complete and only while the name is free.
+    for (int number = 1; number <= maxNumber; ++number)
     {
-        result.error = "no free preset name in " + folder.getFullPathName();
-        return result;
-    }
+        if (fileFor (number).exists())
+            continue;
 
-    const auto file = fileFor (number);
-    if (! file.replaceWithData (state.getData(), state.getSize()))
-    {
-        result.error = "could not write " + file.getFullPathName();
-        return result;
+        juce::String error;
+        const auto created = userfiles::createNewFile (fileFor (number), state.getData(), state.getSize(), error);
+        if (created == userfiles::Creation::created)
+        {
+            result.number = number;
+            return result;
+        }
+        if (created == userfiles::Creation::failed)
+        {
+            result.error = error;
+            return result;
+        }
     }
-    result.number = number;
+    result.error = "no free preset name in " + folder.getFullPathName();
     return result;
 }
 
@@ -64,7 +72,5 @@ bool EditorPresetFiles::load (int number, juce::MemoryBlock& state) const
 {
     if (number < 1)
         return false;
-    const auto file = fileFor (number);
-    state.reset();
-    return file.existsAsFile() && file.loadFileAsData (state);
+    return userfiles::readFile (fileFor (number), Presets::maxPresetFileSize, state).wasRead();
 }

@@ -101,7 +101,8 @@ TEST (PresetRequests, SavingWhereNoUserFolderCanBeMadeReportsTheSaveError)
     const auto before = c.model().getSelection();
 
     c.post<PresetEvent> (saveUserPreset);
-    EXPECT_EQ (c.notices, juce::StringArray (cannotSave));
+    ASSERT_EQ (c.notices.size(), 1);
+    EXPECT_TRUE (c.notices[0].startsWith (cannotSave + "\n")) << c.notices[0]; // with the reason
     EXPECT_EQ (c.model().getSelection().program, before.program);
     EXPECT_EQ (c.model().getPresetName(), before.name);
     Controller::userFolder().deleteFile();
@@ -133,6 +134,11 @@ TEST (PresetRequests, RenameAcceptsOnlyAFreePlainNameForAUserPreset)
         { first, "", cannotRename },
         { first, "a;;b", cannotRename },
         { first, "..", cannotRename },
+        // Control characters would end up in file names.
+        { first, "two\nlines", cannotRename },
+        { first, "tab\there", cannotRename },
+        { first, "del\x7f", cannotRename },
+        { first, utf8 ("next\xc2\x85line"), cannotRename },
     };
     for (const auto& r : refused)
     {

@@ -116,7 +116,7 @@ TEST (Favorites, LoadsOnlyPresentEntriesWhateverTheStoredSize)
                            Case { -7, {} },
                            Case { 0, {} } })
     {
-        juce::ValueTree parent ("Settings");
+        juce::ValueTree parentTree ("Settings");
         juce::ValueTree child ("FavoritesPresets");
         child.setProperty ("size", c.size, nullptr);
         child.setProperty ("cn5", "Lead", nullptr);
@@ -128,11 +128,15 @@ TEST (Favorites, LoadsOnlyPresentEntriesWhateverTheStoredSize)
         child.setProperty ("cn3", "Pads", nullptr);
         child.setProperty ("cn02", "Bogus", nullptr);
         child.setProperty ("on02", "Bogus", nullptr);
-        parent.appendChild (child, nullptr);
+        parentTree.appendChild (child, nullptr);
+        juce::MemoryOutputStream stream;
+        parentTree.writeToStream (stream);
+        const auto parent = model::readPlainValueTreeSafely (stream.getData(), stream.getDataSize());
+        ASSERT_TRUE (parent.has_value());
 
         model::Favorites list;
         list.push_back ({ "stale", "entry" });
-        list.load (parent, "FavoritesPresets");
+        list.load (*parent, "FavoritesPresets");
         const std::vector<std::pair<std::string, std::string>> loaded (list.begin(), list.end());
         EXPECT_EQ (loaded, c.expected) << "size " << c.size;
     }
@@ -256,4 +260,78 @@ TEST_F (SettingsFile, ServiceAddressesAreStoredOnlyWhenChangedAndTakenOnlyWhenHt
         EXPECT_EQ (s.serviceBaseUrl, c.taken ? juce::String (c.base) : juce::String (model::Settings::defaultServiceBaseUrl)) << c.base;
         EXPECT_EQ (s.internetProbeUrl, c.taken ? juce::String (c.probe) : juce::String (model::Settings::defaultInternetProbeUrl)) << c.probe;
     }
+}
+
+namespace
+{
+// The plain reader must see exactly the tree JUCE's own reader builds (a name stored
+// twice counts with its last value).
+bool sameTree (const model::PlainValueTree& plain, const juce::ValueTree& tree)
+{
+    if (plain.type != tree.getType().toString() || plain.children.size() != (size_t) tree.getNumChildren())
+        return false;
+
+    juce::StringArray names;
+    for (const auto& p : plain.properties)
+        names.addIfNotAlreadyThere (p.first);
+    if (names.size() != tree.getNumProperties())
+        return false;
+    for (const auto& name : names)
+        if (! tree.hasProperty (name) || ! plain.getProperty (name).equalsWithSameType (tree.getProperty (name)))
+            return false;
+
+    for (int i = 0; i < tree.getNumChildren(); ++i)
+        if (! sameTree (plain.children[(size_t) i], tree.getChild (i)))
+            return false;
+    return true;
+}
+} // namespace
+
+TEST (SettingsFuzz, RandomBytesAndTruncationsReadAsJuceReadsThemOrNotAtAll)
+{
+    model::Settings source;
+    source.useOpenGl = true;
+    source.serviceBaseUrl = "https://mirror.example.org/";
+    for (int i = 0; i < 5; ++i)
+        source.favoritesPresets.push_back ({ "Category " + std::to_string (i), "Preset " + std::to_string (i) });
+    juce::MemoryOutputStream out;
+    source.toPlainTree().writeToStream (out);
+    const auto valid = out.getMemoryBlock();
+
+    juce::Random random (0x7a1c);
+    for (int round = 0; round < 3000; ++round)
+    {
+        juce::MemoryBlock data;
+        if (round % 3 == 0)
+        {
+            // Random bytes, often behind a valid start.
+            data.setSize ((size_t) random.nextInt (400) + 1);
+            random.fillBitsRandomly (data.getData(), data.getSize());
+            if (random.nextBool())
+                data.copyFrom (valid.getData(), 0, juce::jmin (data.getSize(), (size_t) random.nextInt ((int) valid.getSize())));
+        }
+        else
+        {
+            data = valid;
+            data.setSize ((size_t) random.nextInt ((int) valid.getSize()) + 1); // a truncation
+            if (round % 3 == 2)
+                static_cast<juce::uint8*> (data.getData())[random.nextInt ((int) data.getSize())] = (juce::uint8) random.nextInt (256);
+        }
+
+        const auto plain = model::readPlainValueTreeSafely (data.getData(), data.getSize());
+        const auto tree = model::readValueTreeSafely (data.getData(), data.getSize());
+        ASSERT_EQ (plain.has_value(), tree.isValid()) << "round " << round;
+        if (plain.has_value())
+            ASSERT_TRUE (sameTree (*plain, tree)) << "round " << round;
+
+        model::Settings s;
+        s.loadFromData (data.getData(), data.getSize());
+    }
+
+    // The whole file reads back as it was written.
+    model::Settings back;
+    ASSERT_TRUE (back.loadFromData (valid.getData(), valid.getSize()));
+    EXPECT_EQ (back.favoritesPresets, source.favoritesPresets);
+    EXPECT_EQ (back.serviceBaseUrl, source.serviceBaseUrl);
+    EXPECT_TRUE (back.useOpenGl);
 }

@@ -79,9 +79,10 @@ TEST_F (SettingsMerge, ADamagedFileMergesWithTheValuesInMemory)
 
     ASSERT_TRUE (a.toggleFavouritePreset ("Lead", "Abalon"));
     EXPECT_EQ (onDisk(), list ({ { "Bass", "Aero" }, { "Lead", "Abalon" } }));
-    // No temporary file is left beside it.
-    EXPECT_EQ (file.getParentDirectory().getNumberOfChildFiles (juce::File::findFiles | juce::File::ignoreHiddenFiles, "*"), 1);
-    EXPECT_EQ (file.getParentDirectory().getNumberOfChildFiles (juce::File::findFiles, "*"), 1);
+    // No temporary file is left beside it: the damaged file kept aside and the lock file only.
+    EXPECT_EQ (file.getParentDirectory().getNumberOfChildFiles (juce::File::findFiles, ".*"), 0);
+    EXPECT_EQ (file.getParentDirectory().getNumberOfChildFiles (juce::File::findFiles, "settings.xml.damaged-*"), 1);
+    EXPECT_EQ (file.getParentDirectory().getNumberOfChildFiles (juce::File::findFiles, "*"), 3);
 }
 
 TEST_F (SettingsMerge, AFailedWriteKeepsTheChangeInMemory)

@@ -1,0 +1,79 @@
+// A second process for the tests of users' files: it changes the same settings file or
+// preset folder as another copy of itself, the way two hosts (or a host that runs each
+// plug-in in its own process) do. Its HOME is the test's.
+//
+//   tavik_file_race_worker stars <tag> <count>    adds <count> favourites named <tag>-<i>
+//   tavik_file_race_worker presets <count>        saves the current sound <count> times
+//
+// Prints how many changes were stored and exits with 0 only when every one was.
+#include "shell/MainController.h"
+#include "shell/PluginProcessor.h"
+#include "shell/model/Settings.h"
+
+#include <juce_events/juce_events.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace
+{
+int addStars (const std::string& tag, int count)
+{
+    model::Settings settings;
+    settings.load();
+    int stored = 0;
+    for (int i = 0; i < count; ++i)
+        if (settings.toggleFavouritePreset ("Race", tag + "-" + std::to_string (i)))
+            ++stored;
+    return stored;
+}
+
+struct NoticeCounter
+{
+    void onNotice (const NotificationEvent&) { ++notices; }
+    int notices = 0;
+};
+
+int savePresets (int count)
+{
+    TavikStudioAudioProcessor processor;
+    auto& controller = *processor.mainController;
+    NoticeCounter counter;
+    controller.getEventHandler()->addCaller<NoticeCounter, NotificationEvent> (&counter, &NoticeCounter::onNotice);
+
+    int stored = 0;
+    for (int i = 0; i < count; ++i)
+    {
+        const auto before = controller.plugin.getSelection();
+        const int noticesBefore = counter.notices;
+        controller.getEventHandler()->triggerEvent<PresetEvent> ((int) saveUserPreset);
+        auto after = before;
+        for (int wait = 0; wait < 5000 && counter.notices == noticesBefore && after.name == before.name; ++wait)
+        {
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+            after = controller.plugin.getSelection();
+        }
+        if (counter.notices == noticesBefore && after.category == "User" && after.name != before.name)
+            ++stored;
+    }
+    return stored;
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    const std::string mode = argc > 1 ? argv[1] : "";
+    juce::ScopedJuceInitialiser_GUI juce;
+
+    int wanted = 0, stored = 0;
+    if (mode == "stars" && argc == 4)
+        stored = addStars (argv[2], wanted = std::atoi (argv[3]));
+    else if (mode == "presets" && argc == 3)
+        stored = savePresets (wanted = std::atoi (argv[2]));
+    else
+        return 2;
+
+    std::printf ("%d\n", stored);
+    return stored == wanted ? 0 : 1;
+}

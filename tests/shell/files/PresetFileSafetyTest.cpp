@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include "shell/ControllerFixture.h"
+#include "support/UserFileConditions.h"
+
+#include <FileRaceWorkerPath.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using shelltest::Controller;
+
+namespace
+{
+juce::String utf8 (const char* text) { return juce::String (juce::CharPointer_UTF8 (text)); }
+
+const juce::String cannotSave = utf8 ("\xe9\x94\x99\xe8\xaf\xaf\xef\xbc\x9a\xe6\x97\xa0\xe6\xb3\x95\xe4\xbf\x9d\xe5\xad\x98\xe9\xa2\x84\xe7\xbd\xae");
+const juce::String cannotLoad = utf8 ("\xe9\x94\x99\xe8\xaf\xaf\xef\xbc\x9a\xe6\x97\xa0\xe6\xb3\x95\xe8\xbd\xbd\xe5\x85\xa5\xe9\xa2\x84\xe7\xbd\xae");
+const juce::String cannotDelete = utf8 ("\xe9\x94\x99\xe8\xaf\xaf\xef\xbc\x9a\xe6\x97\xa0\xe6\xb3\x95\xe5\x88\xa0\xe9\x99\xa4\xe9\xa2\x84\xe7\xbd\xae");
+
+juce::File userFile (const juce::String& name) { return Controller::userFolder().getChildFile (name + ".tavikSynthPreset"); }
+
+// A user preset whose sound loads: a factory preset's state.
+void makeUserPreset (const juce::String& name)
+{
+    Controller::userFolder().createDirectory();
+    const Presets cat (true);
+    userFile (name).replaceWithData (cat.presets[1].data, (size_t) cat.presets[1].dataSize);
+}
+
+int indexOf (const juce::String& name) { return Presets (true).getPresetIndex (-1, name, "User"); }
+
+juce::StringArray userFileNames()
+{
+    juce::StringArray names;
+    for (const auto& f : Controller::userFolder().findChildFiles (juce::File::findFiles, false))
+        names.add (f.getFileName());
+    names.sort (false);
+    return names;
+}
+
+void waitForProgramChange (Controller& c)
+{
+    for (int i = 0; i < 400 && c.synth().isTimerRunning(); ++i)
+        shelltest::pump (5);
+}
+} // namespace
+
+// A full disk used to leave a truncated preset that the tool bar named as saved.
+TEST (PresetFileSafety, SavingOnAFullDiskIsReportedAndNothingIsNamedSaved)
+{
+    Controller c;
+    c.hostRecorder (juce::MemoryBlock (64 * 1024, true));
+    c.post<PresetEvent> (selectPreset, 0);
+    const auto before = c.model().getSelection();
+    c.listener.calls.clear();
+    {
+        const filetest::FileSizeLimit fullDisk (4096);
+        c.post<PresetEvent> (saveUserPreset);
+    }
+    ASSERT_EQ (c.notices.size(), 1);
+    EXPECT_TRUE (c.notices[0].startsWith (cannotSave + "\n")) << c.notices[0];
+    EXPECT_FALSE (c.listener.calls.contains ("updateToolBarFromModel 1"));
+    EXPECT_EQ (c.model().getSelection().name, before.name);
+    EXPECT_EQ (userFileNames(), juce::StringArray()); // no truncated file, no temporary one
+}
+
+// Two processes saving at once used to report 200 saves and leave fewer files: the later
+// writer overwrote a preset the other had just saved under the same name.
+TEST (PresetFileSafety, TwoProcessesSavingPresetsOverwriteNone)
+{
+    Controller::userFolder().deleteRecursively();
+    juce::ChildProcess first, second;
+    ASSERT_TRUE (first.start (juce::StringArray { TAVIK_FILE_RACE_WORKER, "presets", "100" }));
+    ASSERT_TRUE (second.start (juce::StringArray { TAVIK_FILE_RACE_WORKER, "presets", "100" }));
+    const auto firstOutput = first.readAllProcessOutput();
+    const auto secondOutput = second.readAllProcessOutput();
+    ASSERT_TRUE (first.waitForProcessToFinish (120000) && second.waitForProcessToFinish (120000));
+    EXPECT_EQ (first.getExitCode(), 0u) << firstOutput;
+    EXPECT_EQ (second.getExitCode(), 0u) << secondOutput;
+    EXPECT_EQ (userFileNames().size(), 200);
+    Controller::userFolder().deleteRecursively();
+}
+
+// A read-only folder: the delete fails, so the selection and the sound stay and the user is told.
+TEST (PresetFileSafety, AFailedDeleteKeepsSelectionAndSoundAndSaysSo)
+{
+    Controller c;
+    makeUserPreset ("Keep");
+    makeUserPreset ("Other");
+    c.post<PresetEvent> (selectPreset, indexOf ("Keep"));
+    waitForProgramChange (c);
+    ASSERT_EQ (c.model().getPresetName(), "Keep");
+
+    filetest::openPathToEveryone (filetest::home(), Controller::userFolder());
+    ASSERT_EQ (chmod (Controller::userFolder().getFullPathName().toRawUTF8(), 0555), 0);
+    const int result = filetest::runAsUnprivilegedUser ([&c]
+    {
+        const auto selection = c.model().getSelection();
+        c.post<PresetEvent> (deletePreset, selection.program, "Keep;;User");
+        const auto after = c.model().getSelection();
+        if (c.notices.size() != 1 || ! c.notices[0].startsWith (cannotDelete + "\n"))
+            return 1;
+        if (after.program != selection.program || after.name != "Keep" || ! userFile ("Keep").existsAsFile())
+            return 2;
+        return c.synth().isTimerRunning() ? 3 : 0; // no program change started
+    });
+    chmod (Controller::userFolder().getFullPathName().toRawUTF8(), 0755);
+    EXPECT_EQ (result, 0);
+}
+
+// A FIFO named like a preset used to block the message thread forever; a link to /dev/zero
+// read until memory ran out. Both, and a far too large file, are refused with a reason.
+TEST (PresetFileSafety, PresetFilesThatAreNotRegularFilesAreRefusedWithAReason)
+{
+    Controller c;
+    makeUserPreset ("Good");
+    ASSERT_EQ (mkfifo (userFile ("Pipe").getFullPathName().toRawUTF8(), 0644), 0);
+    ASSERT_EQ (symlink ("/dev/zero", userFile ("Zero").getFullPathName().toRawUTF8()), 0);
+    const juce::MemoryBlock huge ((size_t) 2 << 20, true);
+    ASSERT_TRUE (userFile ("Huge").replaceWithData (huge.getData(), huge.getSize()));
+
+    c.post<PresetEvent> (selectPreset, indexOf ("Good"));
+    waitForProgramChange (c);
+    ASSERT_EQ (c.model().getPresetName(), "Good");
+
+    struct Case { const char* name; const char* reason; };
+    for (const auto& refused : { Case { "Pipe", "pipe" }, Case { "Zero", "device" }, Case { "Huge", "larger than" } })
+    {
+        c.notices.clear();
+        c.post<PresetEvent> (selectPreset, indexOf (refused.name));
+        waitForProgramChange (c);
+        ASSERT_EQ (c.notices.size(), 1) << refused.name;
+        EXPECT_TRUE (c.notices[0].startsWith (cannotLoad + "\n")) << c.notices[0];
+        EXPECT_TRUE (c.notices[0].contains (userFile (refused.name).getFullPathName())) << c.notices[0];
+        EXPECT_TRUE (c.notices[0].contains (refused.reason)) << c.notices[0];
+        EXPECT_EQ (c.model().getPresetName(), "Good");
+    }
+}

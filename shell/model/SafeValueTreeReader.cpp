@@ -1,5 +1,7 @@
 #include "shell/model/SafeValueTreeReader.h"
 
+#include <cstring>
+
 namespace model
 {
 namespace
@@ -132,24 +134,58 @@ private:
 };
 
 // Reads what the checker passed, the way ValueTree::readFromStream does, into plain lists.
-PlainValueTree readChecked (juce::MemoryInputStream& in)
+// Names and text values are taken straight from the data, which the checker proved are
+// terminated; other values go through var::readFromStream.
+class CheckedReader
 {
-    PlainValueTree tree;
-    tree.type = in.readString();
+public:
+    CheckedReader (const void* data, size_t numBytes) : in (data, numBytes, false), bytes (static_cast<const char*> (data)) {}
 
-    const int numProps = in.readCompressedInt();
-    for (int i = 0; i < numProps; ++i)
+    PlainValueTree tree()
     {
-        auto name = in.readString();
-        tree.properties.emplace_back (std::move (name), juce::var::readFromStream (in));
+        PlainValueTree result;
+        result.type = text();
+
+        const int numProps = in.readCompressedInt();
+        for (int i = 0; i < numProps; ++i)
+        {
+            auto name = text();
+            result.properties.emplace_back (std::move (name), value());
+        }
+
+        const int numChildren = in.readCompressedInt();
+        for (int i = 0; i < numChildren; ++i)
+            result.children.push_back (tree());
+
+        return result;
     }
 
-    const int numChildren = in.readCompressedInt();
-    for (int i = 0; i < numChildren; ++i)
-        tree.children.push_back (readChecked (in));
+private:
+    juce::String text()
+    {
+        const auto* start = bytes + in.getPosition();
+        const auto length = std::strlen (start);
+        in.skipNextBytes ((juce::int64) length + 1);
+        return juce::String::fromUTF8 (start, (int) length);
+    }
 
-    return tree;
-}
+    juce::var value()
+    {
+        const auto start = in.getPosition();
+        const int numBytes = in.readCompressedInt();
+        if (numBytes > 1 && bytes[in.getPosition()] == 5) // text, stored with its terminating zero
+        {
+            const auto* chars = bytes + in.getPosition() + 1;
+            in.skipNextBytes (numBytes);
+            return juce::String::fromUTF8 (chars, numBytes - 1);
+        }
+        in.setPosition (start);
+        return juce::var::readFromStream (in);
+    }
+
+    juce::MemoryInputStream in;
+    const char* bytes;
+};
 
 bool isWellFormed (const void* data, size_t numBytes)
 {
@@ -171,7 +207,6 @@ std::optional<PlainValueTree> readPlainValueTreeSafely (const void* data, size_t
     if (! isWellFormed (data, numBytes))
         return std::nullopt;
 
-    juce::MemoryInputStream in (data, numBytes, false);
-    return readChecked (in);
+    return CheckedReader (data, numBytes).tree();
 }
 } // namespace model

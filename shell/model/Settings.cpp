@@ -7,7 +7,6 @@
 #include "shell/files/UserFileWriter.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 namespace model
 {
@@ -45,17 +44,25 @@ juce::String cannotStore (const juce::String& reason)
 }
 
 // "cn17" -> 17; -1 unless the rest is a decimal number without leading zeros.
-int entryIndexOf (const juce::String& key, const char* prefix)
+int entryIndexOf (const juce::String& key, char first, char second)
 {
-    if (! key.startsWith (prefix))
+    auto p = key.getCharPointer();
+    if (*p != (juce::juce_wchar) first || *(p + 1) != (juce::juce_wchar) second)
         return -1;
 
-    const auto digits = key.substring (2);
-    if (digits.isEmpty() || digits.length() > 9 || ! digits.containsOnly ("0123456789")
-        || (digits.length() > 1 && digits[0] == '0'))
+    p += 2;
+    if (*p == '0' && *(p + 1) != 0)
         return -1;
 
-    return digits.getIntValue();
+    int value = 0, digits = 0;
+    for (; ! p.isEmpty(); ++p, ++digits)
+    {
+        const auto c = *p;
+        if (c < '0' || c > '9' || digits == 9)
+            return -1;
+        value = value * 10 + (int) (c - '0');
+    }
+    return digits > 0 ? value : -1;
 }
 
 bool isHttpsUrl (const juce::String& text)
@@ -102,27 +109,42 @@ void Favorites::load (const PlainValueTree& parent, const juce::String& childNam
     // Walk the keys the file actually holds rather than trusting "size": a damaged
     // size must not make us loop for billions of rounds. A key stored twice counts
     // with its last value, as a value tree reads it.
-    std::unordered_map<int, juce::String> categories, objects;
+    struct Entry
+    {
+        int index;
+        const juce::var* value;
+    };
+    std::vector<Entry> categories, objects;
     for (const auto& [name, value] : child->properties)
     {
-        if (const auto i = entryIndexOf (name, "cn"); i >= 0 && i < declared)
-            categories[i] = value.toString();
-        else if (const auto j = entryIndexOf (name, "on"); j >= 0 && j < declared)
-            objects[j] = value.toString();
+        if (const auto i = entryIndexOf (name, 'c', 'n'); i >= 0 && i < declared)
+            categories.push_back ({ i, &value });
+        else if (const auto j = entryIndexOf (name, 'o', 'n'); j >= 0 && j < declared)
+            objects.push_back ({ j, &value });
     }
 
-    std::vector<int> indices;
-    indices.reserve (categories.size());
-    for (const auto& entry : categories)
-        indices.push_back (entry.first);
-    std::sort (indices.begin(), indices.end());
-
-    for (const auto i : indices)
+    // By index, the last stored first among equal ones.
+    const auto byIndexLastFirst = [] (std::vector<Entry>& entries)
     {
-        const auto& category = categories[i];
-        const auto object = objects.find (i);
-        if (category.isNotEmpty() && object != objects.end() && object->second.isNotEmpty())
-            emplace_back (category.toStdString(), object->second.toStdString());
+        std::reverse (entries.begin(), entries.end());
+        std::stable_sort (entries.begin(), entries.end(), [] (const Entry& a, const Entry& b) { return a.index < b.index; });
+        entries.erase (std::unique (entries.begin(), entries.end(), [] (const Entry& a, const Entry& b) { return a.index == b.index; }), entries.end());
+    };
+    byIndexLastFirst (categories);
+    byIndexLastFirst (objects);
+
+    auto object = objects.begin();
+    for (const auto& category : categories)
+    {
+        while (object != objects.end() && object->index < category.index)
+            ++object;
+        if (object == objects.end() || object->index != category.index)
+            continue;
+
+        const auto categoryName = category.value->toString();
+        const auto objectName = object->value->toString();
+        if (categoryName.isNotEmpty() && objectName.isNotEmpty())
+            emplace_back (categoryName.toStdString(), objectName.toStdString());
     }
 }
 

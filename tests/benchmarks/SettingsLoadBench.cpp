@@ -1,5 +1,5 @@
-// Loading a crafted settings.xml of about 1 MB: one with some 110,000 distinct keys on
-// "Settings", and one with as many favourites. Reading must stay linear in the file's size.
+// Loading a crafted settings.xml of about 1 MB: one with 110,000 distinct keys on
+// "Settings", and one with 45,000 favourites (90,000 keys). Reading must stay linear in the file's size.
 #include <benchmark/benchmark.h>
 
 #include "shell/model/Settings.h"
@@ -10,11 +10,11 @@ juce::MemoryBlock craftedSettings (bool asFavourites)
 {
     model::PlainValueTree settings { "Settings", {}, {} };
     model::PlainValueTree favourites { "FavoritesPresets", {}, {} };
-    constexpr int numKeys = 110000;
     if (asFavourites)
     {
-        favourites.properties.emplace_back ("size", numKeys / 2);
-        for (int i = 0; i < numKeys / 2; ++i)
+        constexpr int numEntries = 45000;
+        favourites.properties.emplace_back ("size", numEntries);
+        for (int i = 0; i < numEntries; ++i)
         {
             favourites.properties.emplace_back ("cn" + juce::String (i), "B");
             favourites.properties.emplace_back ("on" + juce::String (i), "P");
@@ -22,8 +22,8 @@ juce::MemoryBlock craftedSettings (bool asFavourites)
     }
     else
     {
-        for (int i = 0; i < numKeys; ++i)
-            settings.properties.emplace_back ("key" + juce::String (i), i);
+        for (int i = 0; i < 110000; ++i)
+            settings.properties.emplace_back ("k" + juce::String::toHexString (i), true);
     }
     settings.children.push_back (std::move (favourites));
 

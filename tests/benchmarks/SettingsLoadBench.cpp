@@ -2,6 +2,7 @@
 // "Settings", and one with 45,000 favourites (90,000 keys). Reading must stay linear in the file's size.
 #include <benchmark/benchmark.h>
 
+#include "shell/model/PlainValueTree.h"
 #include "shell/model/Settings.h"
 
 namespace

@@ -66,16 +66,17 @@ TEST_F (SettingsFileSafety, AFileThatCannotBeReadIsNeverReplaced)
     storeThreeStars();
     const auto before = file.loadFileAsString();
     ASSERT_EQ (chmod (file.getFullPathName().toRawUTF8(), 0), 0);
-    // The folder itself may be changed by anyone: only the file's own mode protects it.
+    // The folder and the lock file may be changed by anyone: only the file's own mode protects it.
     filetest::openPathToEveryone (filetest::home(), file.getParentDirectory());
     ASSERT_EQ (chmod (file.getParentDirectory().getFullPathName().toRawUTF8(), 0777), 0);
+    ASSERT_EQ (chmod ((file.getFullPathName() + ".lock").toRawUTF8(), 0666), 0);
 
-    EXPECT_EQ (filetest::runAsUnprivilegedUser ([]
+    EXPECT_EQ (filetest::runAsUnprivilegedUser ([this]
     {
         model::Settings s;
         s.load();
         const auto saved = s.toggleFavouritePreset ("Lead", "Abalon");
-        return saved ? 1 : saved.message.contains ("Permission denied") ? 0 : 2;
+        return saved ? 1 : saved.message.contains (file.getFullPathName() + ": Permission denied") ? 0 : 2;
     }), 0);
 
     EXPECT_EQ (file.loadFileAsString(), before);

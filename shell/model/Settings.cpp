@@ -32,8 +32,12 @@ juce::File keepAside (const juce::File& file)
     for (int n = 0; n < 100; ++n)
     {
         const auto aside = file.getSiblingFile (file.getFileName() + ".damaged-" + stamp + (n == 0 ? juce::String() : "-" + juce::String (n)));
-        if (! aside.exists() && file.moveFileTo (aside))
+        juce::String error;
+        const auto moved = userfiles::moveToNewName (file, aside, error);
+        if (moved == userfiles::Creation::created)
             return aside;
+        if (moved == userfiles::Creation::failed)
+            break;
     }
     return {};
 }

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "shell/ControllerFixture.h"
+#include "shell/PresetRequestSupport.h"
 #include "support/UserFileConditions.h"
 
 #include <FileRaceWorkerPath.h>
@@ -8,36 +8,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-using shelltest::Controller;
+using namespace shelltest;
 
 namespace
 {
-juce::String utf8 (const char* text) { return juce::String (juce::CharPointer_UTF8 (text)); }
-
-const juce::String cannotSave = utf8 ("\xe9\x94\x99\xe8\xaf\xaf\xef\xbc\x9a\xe6\x97\xa0\xe6\xb3\x95\xe4\xbf\x9d\xe5\xad\x98\xe9\xa2\x84\xe7\xbd\xae");
-const juce::String cannotLoad = utf8 ("\xe9\x94\x99\xe8\xaf\xaf\xef\xbc\x9a\xe6\x97\xa0\xe6\xb3\x95\xe8\xbd\xbd\xe5\x85\xa5\xe9\xa2\x84\xe7\xbd\xae");
-const juce::String cannotDelete = utf8 ("\xe9\x94\x99\xe8\xaf\xaf\xef\xbc\x9a\xe6\x97\xa0\xe6\xb3\x95\xe5\x88\xa0\xe9\x99\xa4\xe9\xa2\x84\xe7\xbd\xae");
-
-juce::File userFile (const juce::String& name) { return Controller::userFolder().getChildFile (name + ".tavikSynthPreset"); }
-
-// A user preset whose sound loads: a factory preset's state.
-void makeUserPreset (const juce::String& name)
-{
-    Controller::userFolder().createDirectory();
-    const Presets cat (true);
-    userFile (name).replaceWithData (cat.presets[1].data, (size_t) cat.presets[1].dataSize);
-}
-
-int indexOf (const juce::String& name) { return Presets (true).getPresetIndex (-1, name, "User"); }
-
-juce::StringArray userFileNames()
-{
-    juce::StringArray names;
-    for (const auto& f : Controller::userFolder().findChildFiles (juce::File::findFiles, false))
-        names.add (f.getFileName());
-    names.sort (false);
-    return names;
-}
+int indexOf (const juce::String& name) { return shelltest::indexOf (name, "User"); }
 
 void waitForProgramChange (Controller& c)
 {
@@ -62,7 +37,7 @@ TEST (PresetFileSafety, SavingOnAFullDiskIsReportedAndNothingIsNamedSaved)
     EXPECT_TRUE (c.notices[0].startsWith (cannotSave + "\n")) << c.notices[0];
     EXPECT_FALSE (c.listener.calls.contains ("updateToolBarFromModel 1"));
     EXPECT_EQ (c.model().getSelection().name, before.name);
-    EXPECT_EQ (userFileNames(), juce::StringArray()); // no truncated file, no temporary one
+    EXPECT_EQ (userFiles(), juce::StringArray()); // no truncated file, no temporary one
 }
 
 // Two processes saving at once used to report 200 saves and leave fewer files: the later
@@ -78,7 +53,7 @@ TEST (PresetFileSafety, TwoProcessesSavingPresetsOverwriteNone)
     ASSERT_TRUE (first.waitForProcessToFinish (120000) && second.waitForProcessToFinish (120000));
     EXPECT_EQ (first.getExitCode(), 0u) << firstOutput;
     EXPECT_EQ (second.getExitCode(), 0u) << secondOutput;
-    EXPECT_EQ (userFileNames().size(), 200);
+    EXPECT_EQ (userFiles().size(), 200);
     Controller::userFolder().deleteRecursively();
 }
 
@@ -101,7 +76,7 @@ TEST (PresetFileSafety, AFailedDeleteKeepsSelectionAndSoundAndSaysSo)
         const auto after = c.model().getSelection();
         if (c.notices.size() != 1 || ! c.notices[0].startsWith (cannotDelete + "\n"))
             return 1;
-        if (after.program != selection.program || after.name != "Keep" || ! userFile ("Keep").existsAsFile())
+        if (after.program != selection.program || after.name != "Keep" || ! userPresetFile ("Keep").existsAsFile())
             return 2;
         return c.synth().isTimerRunning() ? 3 : 0; // no program change started
     });
@@ -115,10 +90,10 @@ TEST (PresetFileSafety, PresetFilesThatAreNotRegularFilesAreRefusedWithAReason)
 {
     Controller c;
     makeUserPreset ("Good");
-    ASSERT_EQ (mkfifo (userFile ("Pipe").getFullPathName().toRawUTF8(), 0644), 0);
-    ASSERT_EQ (symlink ("/dev/zero", userFile ("Zero").getFullPathName().toRawUTF8()), 0);
+    ASSERT_EQ (mkfifo (userPresetFile ("Pipe").getFullPathName().toRawUTF8(), 0644), 0);
+    ASSERT_EQ (symlink ("/dev/zero", userPresetFile ("Zero").getFullPathName().toRawUTF8()), 0);
     const juce::MemoryBlock huge ((size_t) 2 << 20, true);
-    ASSERT_TRUE (userFile ("Huge").replaceWithData (huge.getData(), huge.getSize()));
+    ASSERT_TRUE (userPresetFile ("Huge").replaceWithData (huge.getData(), huge.getSize()));
 
     c.post<PresetEvent> (selectPreset, indexOf ("Good"));
     waitForProgramChange (c);
@@ -132,7 +107,7 @@ TEST (PresetFileSafety, PresetFilesThatAreNotRegularFilesAreRefusedWithAReason)
         waitForProgramChange (c);
         ASSERT_EQ (c.notices.size(), 1) << refused.name;
         EXPECT_TRUE (c.notices[0].startsWith (cannotLoad + "\n")) << c.notices[0];
-        EXPECT_TRUE (c.notices[0].contains (userFile (refused.name).getFullPathName())) << c.notices[0];
+        EXPECT_TRUE (c.notices[0].contains (userPresetFile (refused.name).getFullPathName())) << c.notices[0];
         EXPECT_TRUE (c.notices[0].contains (refused.reason)) << c.notices[0];
         EXPECT_EQ (c.model().getPresetName(), "Good");
     }

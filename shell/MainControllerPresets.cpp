@@ -16,6 +16,16 @@ juce::String utf8 (const char* text) { return juce::String (juce::CharPointer_UT
 
 bool isValidIndex (const Presets& cat, int index) { return index >= 0 && index < (int) cat.presets.size(); }
 
+// The request's preset in a fresh scan: its number confirmed, or found again by name and
+// category when another instance changed the user presets since the sender listed them;
+// -1 when it is gone. A request without names goes by its number alone.
+int resolve (const Presets& cat, const PresetEvent& event)
+{
+    return cat.getPresetIndex (event.programNumber, event.presetName, event.presetCategory);
+}
+
+bool namesAPreset (const PresetEvent& event) { return event.presetName.isNotEmpty() && event.presetCategory.isNotEmpty(); }
+
 juce::String categoryNameOf (const Presets::Preset& p) { return p.category != nullptr ? p.category->name : juce::String(); }
 
 // The first preset with this exact name in category `categoryIdx` (any category for -1).
@@ -68,7 +78,15 @@ void MainController::refreshAfterPresetRequest (bool fromSave)
 void MainController::selectRequested (const PresetEvent& event)
 {
     const Presets cat (true);
-    const int n = event.programNumber;
+    int n = event.programNumber;
+
+    if (namesAPreset (event))
+    {
+        // A preset gone since it was listed: nothing else is chosen in its place.
+        n = resolve (cat, event);
+        if (! isValidIndex (cat, n))
+            return postError (utf8 (errorNoSuchPreset));
+    }
 
     if (isValidIndex (cat, n))
         selectWhenLoaded (n, cat.presets[(size_t) n].name, categoryNameOf (cat.presets[(size_t) n]));
@@ -125,12 +143,10 @@ void MainController::playFirstPreset (TavikSynthAudioProcessor& synth)
 
 void MainController::saveRequested()
 {
+    // The current sound is saved even when its preset is no longer listed (deleted by
+    // another instance, or gone before the project was reopened): that keeps it.
     Presets cat (true);
     const auto previous = plugin.getSelection();
-
-    const int current = cat.getPresetIndex (previous.program, previous.name, previous.category);
-    if (! isValidIndex (cat, current))
-        return;
 
     juce::File folder;
     if (auto* user = findCategory (cat, "User"))
@@ -188,7 +204,7 @@ void MainController::saveRequested()
 void MainController::renameRequested (const PresetEvent& event)
 {
     Presets cat (true);
-    const int n = event.programNumber;
+    const int n = resolve (cat, event);
     const auto& newName = event.newName;
 
     if (! isValidIndex (cat, n))
@@ -231,16 +247,16 @@ void MainController::deleteRequested (const PresetEvent& event)
 
     const int d = cat.getPresetIndex (event.programNumber, name, category);
     if (! isValidIndex (cat, d))
-        return;
+        return postError (utf8 (errorNoSuchPreset));
 
-    // Factory presets cannot be deleted: nothing changes, neither selection nor sound.
-    if (cat.presets[(size_t) d].isFactoryPreset())
-        return;
-
-    if (d == selection.program)
+    // The selection is the deleted preset when it resolves to it in this scan: its stored
+    // number alone may be stale.
+    if (d == cat.getPresetIndex (selection.program, selection.name, selection.category))
         selection = { d - 1, {}, {} };
 
-    cat.presets[(size_t) d].presetFile.deleteFile();
+    // A factory preset stays listed (it is built in); only the selection moves off it.
+    if (! cat.presets[(size_t) d].isFactoryPreset())
+        cat.presets[(size_t) d].presetFile.deleteFile();
 
     cat.scanPresets();
     if (cat.presets.empty())

@@ -151,26 +151,24 @@ void PresetBrowserContents::show (ListPanel& browser, PresetBrowserContents cont
     browser.setVisible (true);
 }
 
-void PresetBrowserContents::rowChosen (MainController& controller, const std::vector<ListPanel::Category>& lists,
+void PresetBrowserContents::rowChosen (MainController& controller, const Presets& listed, const std::vector<ListPanel::Category>& lists,
                                        int category, int row)
 {
     const int id = presetIdAt (lists, category, row);
     if (id < 0)
         return; // a row outside the lists names no preset
+    const auto preset = listed.identityOf (id);
     if (auto* bus = controller.getEventHandler())
-        bus->triggerEvent<PresetEvent> ((int) selectPreset, id, juce::String());
+        bus->triggerEvent<PresetEvent> ((int) selectPreset, id, juce::String(), preset.name, preset.category);
 }
 
-void PresetBrowserContents::favouriteToggled (MainController& controller, const std::vector<ListPanel::Category>& lists,
-                                              int category, int row)
+void PresetBrowserContents::favouriteToggled (MainController& controller, const Presets& listed,
+                                              const std::vector<ListPanel::Category>& lists, int category, int row)
 {
-    const Presets catalogue (true);
-    const int id = presetIdAt (lists, category, row);
-    if (id < 0 || id >= (int) catalogue.presets.size())
-        return;
-    const auto& preset = catalogue.presets[(size_t) id];
-    if (preset.category == nullptr)
+    // The star belongs to the preset the row shows, whatever a fresh scan numbers it now.
+    const auto preset = listed.identityOf (presetIdAt (lists, category, row));
+    if (preset.name.isEmpty() || preset.category.isEmpty())
         return;
 
-    controller.plugin.settings.toggleFavouritePreset (preset.category->name.toStdString(), preset.name.toStdString());
+    controller.plugin.settings.toggleFavouritePreset (preset.category.toStdString(), preset.name.toStdString());
 }

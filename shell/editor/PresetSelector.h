@@ -58,6 +58,11 @@ public:
     void askToDelete();
 
 private:
+    // The current preset's number in `catalogue`: found by the model's names when its stored
+    // number is stale, -1 when it is gone; a selection without names goes by its number.
+    int currentIn (const Presets& catalogue) const;
+    // Queues a select of preset `program` of `catalogue`, named as that scan lists it.
+    void selectNamed (const Presets& catalogue, int program);
     void renameEditorClosed();
 
     juce::String nameBeforeRename;

@@ -199,16 +199,16 @@ void PresetSelector::askToDelete()
     juce::Component::SafePointer<PresetSelector> self (this);
     NotificationEvent (translated ("\xe5\x88\xa0\xe9\x99\xa4\xe9\xa2\x84\xe8\xae\xbe"),
                        translated ("\xe6\x98\xaf\xe5\x90\xa6\xe7\xa1\xae\xe5\xae\x9e\xe8\xa6\x81\xe5\x88\xa0\xe9\x99\xa4\xe9\xa2\x84\xe8\xae\xbe\xef\xbc\x9f"),
-                       true, [self, presetName, categoryName] { confirmDelete (self, presetName, categoryName); })
+                       true, [self, presetName, categoryName, i] { confirmDelete (self, presetName, categoryName, i); })
         .send();
 }
 
 void PresetSelector::confirmDelete (juce::Component::SafePointer<PresetSelector> selector, const juce::String& presetName,
-                                    const juce::String& categoryName)
+                                    const juce::String& categoryName, int program)
 {
     if (auto* s = selector.getComponent())
         if (auto* bus = s->getEventHandler())
-            bus->triggerEvent<PresetEvent> ((int) deletePreset, -1, presetName + ";;" + categoryName);
+            bus->triggerEvent<PresetEvent> ((int) deletePreset, program, presetName + ";;" + categoryName);
 }
 
 juce::Rectangle<int> PresetSelector::getNameArea() const

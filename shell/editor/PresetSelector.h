@@ -47,9 +47,10 @@ public:
     SvgAndTextButton deleteButton { {}, "delete" };
     bool isUserPreset = false;
 
-    // The delete confirmation's OK: queues the delete when the selector still exists.
+    // The delete confirmation's OK: queues the delete when the selector still exists. The
+    // number only tells apart presets of one name in two user folders; the names decide.
     static void confirmDelete (juce::Component::SafePointer<PresetSelector> selector, const juce::String& presetName,
-                               const juce::String& categoryName);
+                               const juce::String& categoryName, int program = -1);
 
     void previous();
     void next();

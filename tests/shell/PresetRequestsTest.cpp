@@ -361,3 +361,31 @@ TEST (PresetRequests, APresetGoneSinceItWasListedIsReportedAndChangesNothing)
     EXPECT_EQ (c.model().getPresetName(), "User preset 1");
     EXPECT_TRUE (c.notices.isEmpty());
 }
+
+// "User.old" beside "User" is a second user category named "User": its presets are chosen,
+// renamed and deleted in their own folder, even under a name that "User" holds too.
+TEST (PresetRequests, PresetsOfASecondUserFolderAreHandledInTheirOwnFolder)
+{
+    Controller c;
+    const auto old = Controller::userFolder().getSiblingFile ("User.old");
+    struct Cleanup { juce::File folder; ~Cleanup() { folder.deleteRecursively(); } } cleanup { old };
+    makeUserPreset ("A");
+    ASSERT_TRUE (old.createDirectory());
+    for (const auto* name : { "A", "Old" })
+        ASSERT_TRUE (Controller::userFolder().getChildFile ("A.tavikSynthPreset").copyFileTo (old.getChildFile (juce::String (name) + ".tavikSynthPreset")));
+
+    const Presets listed (true);
+    const int oldA = (int) listed.presets.size() - 2;
+    ASSERT_EQ (listed.presets[(size_t) oldA].presetFile.getParentDirectory(), old);
+    postSelect (c, listed.identityOf (oldA));
+    EXPECT_EQ (c.model().getSelection().program, oldA);
+    EXPECT_EQ (c.model().getPresetName(), "A");
+
+    c.post<PresetEvent> (renamePreset, oldA + 1, "Older", "Old", "User");
+    EXPECT_TRUE (old.getChildFile ("Older.tavikSynthPreset").existsAsFile());
+
+    c.post<PresetEvent> (deletePreset, oldA, "A;;User");
+    EXPECT_FALSE (old.getChildFile ("A.tavikSynthPreset").exists());
+    EXPECT_TRUE (Controller::userFolder().getChildFile ("A.tavikSynthPreset").existsAsFile());
+    EXPECT_TRUE (c.notices.isEmpty());
+}

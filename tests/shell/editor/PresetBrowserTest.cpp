@@ -252,6 +252,14 @@ TEST (PresetBrowserContents, TheUserListShowsOnlyWithItsFolder)
     EXPECT_EQ (shown(), (std::vector<juce::String> { utf8 ("全部"), utf8 ("贝斯"), utf8 ("收藏夹") }));
     ASSERT_TRUE (folder.getChildFile ("User").createDirectory());
     EXPECT_EQ (shown(), (std::vector<juce::String> { utf8 ("全部"), utf8 ("贝斯"), utf8 ("用户"), utf8 ("收藏夹") }));
+
+    // A second user folder is a second 用户 list; its favourites are listed and starred too.
+    ASSERT_TRUE (folder.getChildFile ("User.old/Old.tavikSynthPreset").create());
+    EXPECT_EQ (shown(), (std::vector<juce::String> { utf8 ("全部"), utf8 ("贝斯"), utf8 ("用户"), utf8 ("用户"), utf8 ("收藏夹") }));
+    const auto lists = PresetBrowserContents::build (fakeCatalogue (resources, folder), model::Favorites { { std::make_pair (std::string ("User"), std::string ("Old")) } }, 0).categories;
+    ASSERT_EQ (lists.back().objects.size(), 1u);
+    EXPECT_EQ (lists.back().objects[0].name, "Old");
+    EXPECT_TRUE (lists[3].objects[0].isFavourite);
     folder.deleteRecursively();
 }
 

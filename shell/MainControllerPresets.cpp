@@ -26,6 +26,16 @@ juce::String withReason (const char* message, const juce::String& reason)
 
 bool isValidIndex (const Presets& cat, int index) { return index >= 0 && index < (int) cat.presets.size(); }
 
+// The request's preset in a fresh scan: its number confirmed, or found again by name and
+// category when another instance changed the user presets since the sender listed them;
+// -1 when it is gone. A request without names goes by its number alone.
+int resolve (const Presets& cat, const PresetEvent& event)
+{
+    return cat.getPresetIndex (event.programNumber, event.presetName, event.presetCategory);
+}
+
+bool namesAPreset (const PresetEvent& event) { return event.presetName.isNotEmpty() && event.presetCategory.isNotEmpty(); }
+
 juce::String categoryNameOf (const Presets::Preset& p) { return p.category != nullptr ? p.category->name : juce::String(); }
 
 // The first preset with this exact name in category `categoryIdx` (any category for -1).
@@ -85,7 +95,15 @@ void MainController::refreshAfterPresetRequest (bool fromSave)
 void MainController::selectRequested (const PresetEvent& event)
 {
     const Presets cat (true);
-    const int n = event.programNumber;
+    int n = event.programNumber;
+
+    if (namesAPreset (event))
+    {
+        // A preset gone since it was listed: nothing else is chosen in its place.
+        n = resolve (cat, event);
+        if (! isValidIndex (cat, n))
+            return postError (utf8 (errorNoSuchPreset));
+    }
 
     if (isValidIndex (cat, n))
         selectWhenLoaded (n, cat.presets[(size_t) n].name, categoryNameOf (cat.presets[(size_t) n]));
@@ -143,12 +161,10 @@ void MainController::playFirstPreset (TavikSynthAudioProcessor& synth)
 
 void MainController::saveRequested()
 {
+    // The current sound is saved even when its preset is no longer listed (deleted by
+    // another instance, or gone before the project was reopened): that keeps it.
     Presets cat (true);
     const auto previous = plugin.getSelection();
-
-    const int current = cat.getPresetIndex (previous.program, previous.name, previous.category);
-    if (! isValidIndex (cat, current))
-        return;
 
     juce::File folder;
     if (auto* user = findCategory (cat, "User"))
@@ -207,7 +223,7 @@ void MainController::saveRequested()
 void MainController::renameRequested (const PresetEvent& event)
 {
     Presets cat (true);
-    const int n = event.programNumber;
+    const int n = resolve (cat, event);
     const auto& newName = event.newName;
 
     if (! isValidIndex (cat, n))
@@ -253,17 +269,17 @@ void MainController::deleteRequested (const PresetEvent& event)
 
     const int d = cat.getPresetIndex (event.programNumber, name, category);
     if (! isValidIndex (cat, d))
-        return;
+        return postError (utf8 (errorNoSuchPreset));
 
-    // Factory presets cannot be deleted: nothing changes, neither selection nor sound.
-    if (cat.presets[(size_t) d].isFactoryPreset())
-        return;
+    // A factory preset stays listed (it is built in); only the selection moves off it. A user
+    // file that cannot be deleted (a read-only folder) keeps its preset, the selection and the sound.
+    if (! cat.presets[(size_t) d].isFactoryPreset())
+        if (const auto deleted = userfiles::deleteFile (cat.presets[(size_t) d].presetFile); deleted.failed())
+            return postError (withReason (errorCannotDelete, deleted.getErrorMessage()));
 
-    // A file that cannot be deleted (a read-only folder) keeps its preset, the selection and the sound.
-    if (const auto deleted = userfiles::deleteFile (cat.presets[(size_t) d].presetFile); deleted.failed())
-        return postError (withReason (errorCannotDelete, deleted.getErrorMessage()));
-
-    if (d == selection.program)
+    // The selection is the deleted preset when it resolves to it in this scan: its stored
+    // number alone may be stale.
+    if (d == cat.getPresetIndex (selection.program, selection.name, selection.category))
         selection = { d - 1, {}, {} };
 
     cat.scanPresets();

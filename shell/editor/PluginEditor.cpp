@@ -163,29 +163,31 @@ void TavikStudioAudioProcessorEditor::showPresets()
     if (controller == nullptr)
         return;
 
-    const Presets catalogue (true);
+    // The clicks name the presets as this listing shows them: other instances may change the
+    // user presets while the browser is open.
+    const auto catalogue = std::make_shared<const Presets> (true);
     const auto& model = controller->plugin;
     const auto selection = model.getSelection();
-    const int current = catalogue.getPresetIndex (selection.program, selection.name, selection.category);
+    const int current = catalogue->getPresetIndex (selection.program, selection.name, selection.category);
 
     // Each handler reaches the controller through the processor, so a click after unload asks nothing.
-    presetBrowser.onObjectSelected = [this] (int category, int row)
+    presetBrowser.onObjectSelected = [this, catalogue] (int category, int row)
     {
         if (auto c = lockController())
-            PresetBrowserContents::rowChosen (*c, presetBrowser.categories, category, row);
+            PresetBrowserContents::rowChosen (*c, *catalogue, presetBrowser.categories, category, row);
     };
     presetBrowser.onSelectedObjectClicked = [] (int, int) {};
-    presetBrowser.onFavouriteToggled = [this] (int category, int row)
+    presetBrowser.onFavouriteToggled = [this, catalogue] (int category, int row)
     {
         if (auto c = lockController())
-            PresetBrowserContents::favouriteToggled (*c, presetBrowser.categories, category, row);
+            PresetBrowserContents::favouriteToggled (*c, *catalogue, presetBrowser.categories, category, row);
     };
     presetBrowser.onClose = [] {};
 
     // Other instances may have changed the favourites since this one read the file.
     auto stored = model.settings;
     stored.load();
-    PresetBrowserContents::show (presetBrowser, PresetBrowserContents::build (catalogue, stored.favoritesPresets, current));
+    PresetBrowserContents::show (presetBrowser, PresetBrowserContents::build (*catalogue, stored.favoritesPresets, current));
 }
 
 void TavikStudioAudioProcessorEditor::dispatch (const ToolTipEvent& event)

@@ -13,21 +13,6 @@ juce::String fromUtf8 (const std::string& text)
     return juce::String::fromUTF8 (text.data(), (int) text.size());
 }
 
-const Presets::Category* findCategory (const Presets& catalogue, const juce::String& name)
-{
-    for (const auto& category : catalogue.categories)
-        if (category.name == name)
-            return &category;
-    return nullptr;
-}
-
-const Presets::Preset* findPreset (const Presets& catalogue, const juce::String& name, int categoryIndex)
-{
-    for (const auto& preset : catalogue.presets)
-        if (preset.name == name && preset.category != nullptr && preset.category->idx == categoryIndex)
-            return &preset;
-    return nullptr;
-}
 } // namespace
 
 juce::String PresetBrowserContents::categoryDisplayName (const juce::String& catalogueName)
@@ -78,15 +63,16 @@ PresetBrowserContents PresetBrowserContents::build (const Presets& catalogue, co
     ListPanel::Category favouritesList { translated ("\xe6\x94\xb6\xe8\x97\x8f\xe5\xa4\xb9"), {} };
     for (const auto& [categoryName, presetName] : favourites)
     {
-        const auto* category = findCategory (catalogue, fromUtf8 (categoryName));
-        if (category == nullptr || category->idx < 0 || category->idx >= (int) lists.size())
+        // Found as a request finds it, in whichever user folder holds it.
+        const int found = catalogue.getPresetIndex (-1, fromUtf8 (presetName), fromUtf8 (categoryName));
+        if (found < 0)
             continue; // kept in the stored list; the catalogue no longer holds it
-        const auto* preset = findPreset (catalogue, fromUtf8 (presetName), category->idx);
-        if (preset == nullptr)
+        const auto* preset = &catalogue.presets[(size_t) found];
+        if (preset->category == nullptr || preset->category->idx < 0 || preset->category->idx >= (int) lists.size())
             continue;
 
         favouritesList.objects.push_back ({ preset->idx, preset->name, {}, true });
-        for (auto& object : lists[(size_t) category->idx].objects)
+        for (auto& object : lists[(size_t) preset->category->idx].objects)
             if (object.id == preset->idx)
                 object.isFavourite = true;
     }
@@ -151,28 +137,26 @@ void PresetBrowserContents::show (ListPanel& browser, PresetBrowserContents cont
     browser.setVisible (true);
 }
 
-void PresetBrowserContents::rowChosen (MainController& controller, const std::vector<ListPanel::Category>& lists,
+void PresetBrowserContents::rowChosen (MainController& controller, const Presets& listed, const std::vector<ListPanel::Category>& lists,
                                        int category, int row)
 {
     const int id = presetIdAt (lists, category, row);
     if (id < 0)
         return; // a row outside the lists names no preset
+    const auto preset = listed.identityOf (id);
     if (auto* bus = controller.getEventHandler())
-        bus->triggerEvent<PresetEvent> ((int) selectPreset, id, juce::String());
+        bus->triggerEvent<PresetEvent> ((int) selectPreset, id, juce::String(), preset.name, preset.category);
 }
 
-void PresetBrowserContents::favouriteToggled (MainController& controller, const std::vector<ListPanel::Category>& lists,
-                                              int category, int row)
+void PresetBrowserContents::favouriteToggled (MainController& controller, const Presets& listed,
+                                              const std::vector<ListPanel::Category>& lists, int category, int row)
 {
-    const Presets catalogue (true);
-    const int id = presetIdAt (lists, category, row);
-    if (id < 0 || id >= (int) catalogue.presets.size())
-        return;
-    const auto& preset = catalogue.presets[(size_t) id];
-    if (preset.category == nullptr)
+    // The star belongs to the preset the row shows, whatever a fresh scan numbers it now.
+    const auto preset = listed.identityOf (presetIdAt (lists, category, row));
+    if (preset.name.isEmpty() || preset.category.isEmpty())
         return;
 
-    const auto saved = controller.plugin.settings.toggleFavouritePreset (preset.category->name.toStdString(), preset.name.toStdString());
+    const auto saved = controller.plugin.settings.toggleFavouritePreset (preset.category.toStdString(), preset.name.toStdString());
     if (saved.message.isNotEmpty())
         NotificationEvent ({}, saved.message).send();
 }

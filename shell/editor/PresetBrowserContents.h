@@ -31,9 +31,12 @@ struct PresetBrowserContents
     // Fills the browser and shows it, opened on the current preset's category and row.
     static void show (ListPanel& browser, PresetBrowserContents contents);
 
-    // The browser's answers to clicks. A chosen row selects its preset through the
-    // controller's bus (a row outside the lists asks for nothing); a star adds the preset to
-    // the stored favourites or removes it, saved at once.
-    static void rowChosen (MainController& controller, const std::vector<ListPanel::Category>& lists, int category, int row);
-    static void favouriteToggled (MainController& controller, const std::vector<ListPanel::Category>& lists, int category, int row);
+    // The browser's answers to clicks, `listed` being the scan the lists were built from. A
+    // chosen row selects its preset through the controller's bus, by number, name and
+    // category (a row outside the lists asks for nothing); a star adds the preset to the
+    // stored favourites or removes it, saved at once.
+    static void rowChosen (MainController& controller, const Presets& listed, const std::vector<ListPanel::Category>& lists,
+                           int category, int row);
+    static void favouriteToggled (MainController& controller, const Presets& listed, const std::vector<ListPanel::Category>& lists,
+                                  int category, int row);
 };

@@ -69,12 +69,32 @@ PresetSelector::PresetSelector (const model::Plugin& p) : plugin (p)
     resized();
 }
 
+int PresetSelector::currentIn (const Presets& catalogue) const
+{
+    const auto selection = plugin.getSelection();
+    if (selection.name.isEmpty() || selection.category.isEmpty())
+        return selection.program;
+    return catalogue.getPresetIndex (selection.program, selection.name, selection.category);
+}
+
 void PresetSelector::updateFromModel()
 {
     const Presets catalogue (true);
-    const int i = plugin.currentProgram.load();
+    const int i = currentIn (catalogue);
     if (i < 0 || i >= (int) catalogue.presets.size())
+    {
+        // A preset gone since it was chosen (or since the project was saved) still names the
+        // sound that plays; there is no file left to rename or delete.
+        const auto name = plugin.getPresetName();
+        if (name.isNotEmpty() && plugin.getPresetCategory().isNotEmpty())
+        {
+            presetNameLabel.setText (name, juce::dontSendNotification);
+            isUserPreset = false;
+            renameButton.setVisible (false);
+            deleteButton.setVisible (false);
+        }
         return;
+    }
 
     const auto& preset = catalogue.presets[(size_t) i];
     presetNameLabel.setText (preset.name, juce::dontSendNotification);
@@ -86,21 +106,27 @@ void PresetSelector::updateFromModel()
     }
 }
 
+void PresetSelector::selectNamed (const Presets& catalogue, int program)
+{
+    const auto target = catalogue.identityOf (program);
+    if (auto* bus = getEventHandler())
+        bus->triggerEvent<PresetEvent> ((int) selectPreset, program, juce::String(), target.name, target.category);
+}
+
 void PresetSelector::previous()
 {
-    const int i = plugin.currentProgram.load();
+    const Presets catalogue (true);
+    const int i = currentIn (catalogue);
     if (i > 0)
-        if (auto* bus = getEventHandler())
-            bus->triggerEvent<PresetEvent> ((int) selectPreset, i - 1, juce::String());
+        selectNamed (catalogue, i - 1);
 }
 
 void PresetSelector::next()
 {
     const Presets catalogue (true);
-    const int i = plugin.currentProgram.load();
+    const int i = currentIn (catalogue);
     if (i >= 0 && i < (int) catalogue.presets.size() - 1)
-        if (auto* bus = getEventHandler())
-            bus->triggerEvent<PresetEvent> ((int) selectPreset, i + 1, juce::String());
+        selectNamed (catalogue, i + 1);
 }
 
 void PresetSelector::saveCopy()
@@ -150,14 +176,17 @@ void PresetSelector::renameEditorClosed()
         return;
     }
 
+    // The controller finds the preset by its names again: another instance may have
+    // renumbered the user presets meanwhile.
+    const auto selection = plugin.getSelection();
     if (auto* bus = getEventHandler())
-        bus->triggerEvent<PresetEvent> ((int) renamePreset, plugin.currentProgram.load(), typed);
+        bus->triggerEvent<PresetEvent> ((int) renamePreset, selection.program, typed, selection.name, selection.category);
 }
 
 void PresetSelector::askToDelete()
 {
     const Presets catalogue (true);
-    const int i = plugin.currentProgram.load();
+    const int i = currentIn (catalogue);
     if (i < 0 || i >= (int) catalogue.presets.size())
         return;
 
@@ -170,16 +199,16 @@ void PresetSelector::askToDelete()
     juce::Component::SafePointer<PresetSelector> self (this);
     NotificationEvent (translated ("\xe5\x88\xa0\xe9\x99\xa4\xe9\xa2\x84\xe8\xae\xbe"),
                        translated ("\xe6\x98\xaf\xe5\x90\xa6\xe7\xa1\xae\xe5\xae\x9e\xe8\xa6\x81\xe5\x88\xa0\xe9\x99\xa4\xe9\xa2\x84\xe8\xae\xbe\xef\xbc\x9f"),
-                       true, [self, presetName, categoryName] { confirmDelete (self, presetName, categoryName); })
+                       true, [self, presetName, categoryName, i] { confirmDelete (self, presetName, categoryName, i); })
         .send();
 }
 
 void PresetSelector::confirmDelete (juce::Component::SafePointer<PresetSelector> selector, const juce::String& presetName,
-                                    const juce::String& categoryName)
+                                    const juce::String& categoryName, int program)
 {
     if (auto* s = selector.getComponent())
         if (auto* bus = s->getEventHandler())
-            bus->triggerEvent<PresetEvent> ((int) deletePreset, -1, presetName + ";;" + categoryName);
+            bus->triggerEvent<PresetEvent> ((int) deletePreset, program, presetName + ";;" + categoryName);
 }
 
 juce::Rectangle<int> PresetSelector::getNameArea() const

@@ -47,9 +47,10 @@ public:
     SvgAndTextButton deleteButton { {}, "delete" };
     bool isUserPreset = false;
 
-    // The delete confirmation's OK: queues the delete when the selector still exists.
+    // The delete confirmation's OK: queues the delete when the selector still exists. The
+    // number only tells apart presets of one name in two user folders; the names decide.
     static void confirmDelete (juce::Component::SafePointer<PresetSelector> selector, const juce::String& presetName,
-                               const juce::String& categoryName);
+                               const juce::String& categoryName, int program = -1);
 
     void previous();
     void next();
@@ -58,6 +59,11 @@ public:
     void askToDelete();
 
 private:
+    // The current preset's number in `catalogue`: found by the model's names when its stored
+    // number is stale, -1 when it is gone; a selection without names goes by its number.
+    int currentIn (const Presets& catalogue) const;
+    // Queues a select of preset `program` of `catalogue`, named as that scan lists it.
+    void selectNamed (const Presets& catalogue, int program);
     void renameEditorClosed();
 
     juce::String nameBeforeRename;

@@ -23,12 +23,21 @@ enum PresetEventType
 struct PresetEvent : public EventHandler::Event
 {
     PresetEvent() = default;
-    PresetEvent (int typeToUse, int programNumberToUse = -1, juce::String newNameToUse = {})
-        : type (typeToUse), programNumber (programNumberToUse), newName (std::move (newNameToUse)) {}
+    PresetEvent (int typeToUse, int programNumberToUse = -1, juce::String newNameToUse = {},
+                 juce::String presetNameToUse = {}, juce::String presetCategoryToUse = {})
+        : type (typeToUse), programNumber (programNumberToUse), newName (std::move (newNameToUse)),
+          presetName (std::move (presetNameToUse)), presetCategory (std::move (presetCategoryToUse)) {}
 
     int type = selectPreset;
     int programNumber = -1;
     juce::String newName;
+
+    // The preset a select or rename is about, as the sender's listing named it: the handler
+    // finds it again by these names in a fresh scan, so a catalogue changed meanwhile by
+    // another instance never turns the request onto another preset. Empty: the number alone.
+    // Not part of the broadcast text: only the request to show the browser is broadcast.
+    juce::String presetName;
+    juce::String presetCategory;
 
     juce::ValueTree toValueTree() const;
     static PresetEvent fromValueTree (const juce::ValueTree&);

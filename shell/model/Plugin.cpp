@@ -167,32 +167,16 @@ size_t Plugin::unserialize (const juce::MemoryBlock& block, size_t offset, const
         }
     }
 
-    // Resolve by names in the current catalogue; fall back to its first preset.
-    bool resolved = false;
-    for (const auto& c : catalogue.categories)
-    {
-        if (c.name != category)
-            continue;
-
-        if (c.idx >= 0)
-        {
-            for (const auto& p : catalogue.presets)
-            {
-                if (p.name == name && p.category != nullptr && p.category->idx == c.idx)
-                {
-                    if (p.idx >= 0)
-                    {
-                        program = p.idx;
-                        resolved = true;
-                    }
-                    break;
-                }
-            }
-        }
-        break;
-    }
-
-    if (! resolved && ! catalogue.presets.empty())
+    // Resolve by names in the current catalogue. A named preset that is gone (deleted since the
+    // project was saved) keeps its names without a number: the project's own sound plays, and
+    // the tool bar names that sound, not another preset. Only a nameless one falls back to
+    // the catalogue's first preset.
+    const int found = catalogue.getPresetIndex (-1, name, category);
+    if (found >= 0)
+        program = found;
+    else if (name.isNotEmpty() && category.isNotEmpty())
+        program = -1;
+    else if (! catalogue.presets.empty())
     {
         const auto& first = catalogue.presets.front();
         program = 0;

@@ -5,7 +5,27 @@
 
 #include <BinaryData.h>
 
+#include <algorithm>
 #include <map>
+
+namespace
+{
+// By name ignoring letter case, as the factory presets are listed; then by exact name and
+// file name, so the order never depends on the file system.
+juce::Array<juce::File> sortedByPresetName (juce::Array<juce::File> files)
+{
+    std::sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b)
+    {
+        const auto nameA = a.getFileNameWithoutExtension(), nameB = b.getFileNameWithoutExtension();
+        if (const int c = nameA.compareIgnoreCase (nameB); c != 0)
+            return c < 0;
+        if (const int c = nameA.compare (nameB); c != 0)
+            return c < 0;
+        return a.getFileName().compare (b.getFileName()) < 0;
+    });
+    return files;
+}
+} // namespace
 
 Presets::Presets (bool scan)
     : extension (".tavikSynthPreset"),
@@ -77,21 +97,26 @@ void Presets::scanPresets (const std::vector<Resource>& resources)
         categories.push_back (std::move (category));
     }
 
-    // Only the folder named exactly "User" holds user presets: a "User.old" beside it
-    // would otherwise show up as a second "User" category.
-    for (const auto& userFolder : presetsFolder.findChildFiles (juce::File::findDirectories, false))
+    // Every subfolder whose name without extension is "User" ("User", "User.old", ...) is a
+    // user category named "User". Folders and files are listed in a fixed sorted order, so
+    // two scans of the same folders number the presets alike whatever the file system yields.
+    auto userFolders = presetsFolder.findChildFiles (juce::File::findDirectories, false);
+    std::sort (userFolders.begin(), userFolders.end(),
+               [] (const juce::File& a, const juce::File& b) { return a.getFileName().compare (b.getFileName()) < 0; });
+
+    for (const auto& userFolder : userFolders)
     {
         // Compared as listed: a case-insensitive file system must not turn "user" into "User".
-        if (userFolder.getFileName() != "User")
+        if (userFolder.getFileNameWithoutExtension() != "User")
             continue;
 
         Category category;
         category.idx = (int) categories.size();
-        category.name = userFolder.getFileName();
+        category.name = userFolder.getFileNameWithoutExtension();
         category.folder = userFolder;
         category.firstPresetIndex = (int) presets.size();
 
-        for (const auto& file : userFolder.findChildFiles (juce::File::findFiles, false, "*" + extension))
+        for (const auto& file : sortedByPresetName (userFolder.findChildFiles (juce::File::findFiles, false, "*" + extension)))
         {
             Preset preset;
             preset.idx = (int) presets.size();
@@ -137,22 +162,27 @@ int Presets::getPresetIndex (int index, const juce::String& name, const juce::St
             return index;
     }
 
+    // Several user folders may share the category name "User": the first that holds the name.
     for (const auto& category : categories)
     {
-        if (category.name != categoryName)
+        if (category.name != categoryName || category.idx < 0)
             continue;
-
-        if (category.idx < 0)
-            return -1;
 
         for (const auto& preset : presets)
             if (preset.name == name && preset.category != nullptr && preset.category->idx == category.idx)
                 return preset.idx;
-
-        return -1;
     }
 
     return -1;
+}
+
+Presets::Identity Presets::identityOf (int index) const
+{
+    if (index < 0 || index >= (int) presets.size())
+        return { index, {}, {} };
+
+    const auto& preset = presets[(size_t) index];
+    return { index, preset.name, preset.category != nullptr ? preset.category->name : juce::String() };
 }
 
 bool Presets::Preset::write (const juce::MemoryBlock& block) const

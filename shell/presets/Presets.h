@@ -9,7 +9,7 @@
 #include <vector>
 
 // The catalogue of presets: the factory presets embedded as resources, then the
-// user's preset files in the folder "User". A preset's number is its position in a
+// user's preset files in the folder "User" (and in folders such as "User.old"). A preset's number is its position in a
 // fresh scan; across scans a preset is found again by category and name.
 class Presets
 {
@@ -59,6 +59,16 @@ public:
     // A preset is a few kilobytes; a bigger user file is refused rather than read.
     static constexpr size_t maxPresetFileSize = 1 << 20;
 
+    // What names a preset across scans: its number in the scan that listed it, with its name
+    // and category name. A later scan finds it again with getPresetIndex, so a request made
+    // from an older listing acts on that very preset or on none.
+    struct Identity
+    {
+        int index = -1;
+        juce::String name;
+        juce::String category;
+    };
+
     explicit Presets (bool scan);
 
     // Rebuilds both lists from the embedded resources and the user folder.
@@ -67,6 +77,10 @@ public:
 
     // Confirms that preset `index` has this name and category, or finds it by them; -1 when absent.
     int getPresetIndex (int index, const juce::String& name, const juce::String& categoryName) const;
+    int getPresetIndex (const Identity& id) const { return getPresetIndex (id.index, id.name, id.category); }
+
+    // Preset `index` as this scan lists it; only the number when it is outside the catalogue.
+    Identity identityOf (int index) const;
 
     // A catalogue from a tree of the legacy list's shape; empty unless the root is "Presets".
     static Presets fromValueTree (const juce::ValueTree&);

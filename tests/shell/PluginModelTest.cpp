@@ -96,24 +96,28 @@ TEST_F (PluginModel, RestoreFindsThePresetByNamesWhateverIndexWasSelected)
     EXPECT_EQ (restored->editorHeight.load(), 600);
 }
 
-TEST_F (PluginModel, UnknownOrCaseChangedPresetFallsBackToTheFirstOne)
+// The project's sound plays whatever the catalogue holds now: a named preset that is gone
+// keeps its names, without a number, so nothing names another preset's sound.
+TEST_F (PluginModel, AGoneOrCaseChangedPresetKeepsItsNamesWithoutANumber)
 {
-    for (const auto& [name, category] : { std::pair<const char*, const char*> { "Deleted", "User" },
-                                          { "apocalypse", "Bass" },
-                                          { "Apocalypse", "bass" },
-                                          { "", "" } })
+    struct Case { const char* name; const char* category; int program; const char* restoredName; const char* restoredCategory; };
+    for (const auto& c : { Case { "Deleted", "User", -1, "Deleted", "User" },
+                           Case { "apocalypse", "Bass", -1, "apocalypse", "Bass" },
+                           Case { "Apocalypse", "bass", -1, "Apocalypse", "bass" },
+                           Case { "", "", 0, "Acoustic Bass", "Acoustic" },
+                           Case { "Apocalypse", "", 0, "Acoustic Bass", "Acoustic" } })
     {
         auto saved = makeModel();
-        saved->select (5, name, category);
+        saved->select (5, c.name, c.category);
         juce::MemoryBlock block;
         saved->serialize (block);
 
         auto restored = makeModel();
         restored->unserialize (block, 0, catalogue);
         const auto selection = restored->getSelection();
-        EXPECT_EQ (selection.program, 0) << name;
-        EXPECT_EQ (selection.name, "Acoustic Bass") << name;
-        EXPECT_EQ (selection.category, "Acoustic") << name;
+        EXPECT_EQ (selection.program, c.program) << c.name;
+        EXPECT_EQ (selection.name, c.restoredName) << c.name;
+        EXPECT_EQ (selection.category, c.restoredCategory) << c.name;
     }
 
     // An empty catalogue changes nothing.
@@ -254,8 +258,11 @@ TEST_F (PluginModel, FuzzedBlocksNeverReadPastTheirEnd)
         const auto offset = (size_t) random.nextInt ((int) block.getSize() + 2);
         const auto consumed = model->unserialize (block, offset, catalogue);
         EXPECT_LE (offset + consumed, juce::jmax (offset, block.getSize()));
+        // A preset of the catalogue, or no number for a named preset it does not hold.
         const auto selection = model->getSelection();
-        EXPECT_GE (selection.program, 0);
-        EXPECT_LT (selection.program, (int) catalogue.presets.size());
+        if (selection.program == -1)
+            EXPECT_TRUE (selection.name.isNotEmpty() && selection.category.isNotEmpty());
+        else
+            EXPECT_TRUE (selection.program >= 0 && selection.program < (int) catalogue.presets.size()) << selection.program;
     }
 }

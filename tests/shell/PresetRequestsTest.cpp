@@ -76,12 +76,16 @@ TEST (PresetRequests, SavingWhereNoUserFolderCanBeMadeReportsTheSaveError)
     Controller::userFolder().deleteFile();
 }
 
-TEST (PresetRequests, SavingWithAnUnresolvedSelectionDoesNothing)
+// Whatever the selection names (here a preset deleted since), Save keeps the sound that plays.
+TEST (PresetRequests, SavingWithASelectionThatIsGoneStillSavesTheSound)
 {
     Controller c;
-    c.model().select (5, "No such preset", "Nowhere");
+    c.hostRecorder (juce::MemoryBlock ("a sound", 7));
+    c.model().select (-1, "Deleted meanwhile", "User");
     c.post<PresetEvent> (saveUserPreset);
-    EXPECT_TRUE (userFiles().isEmpty());
+    EXPECT_EQ (userFiles(), juce::StringArray ("User preset 1"));
+    EXPECT_EQ (Controller::userFolder().getChildFile ("User preset 1.tavikSynthPreset").loadFileAsString(), "a sound");
+    EXPECT_EQ (c.model().getPresetName(), "User preset 1");
     EXPECT_TRUE (c.notices.isEmpty());
 }
 
@@ -128,17 +132,26 @@ TEST (PresetRequests, RenameAcceptsOnlyAFreePlainNameForAUserPreset)
     EXPECT_TRUE (c.notices.isEmpty());
 }
 
-TEST (PresetRequests, DeletingAFactoryPresetChangesNothing)
+TEST (PresetRequests, DeletingAFactoryPresetKeepsItListedAndMovesOffItOnlyWhenSelected)
 {
     Controller c;
     const Presets cat (true);
-    c.post<PresetEvent> (selectPreset, 4);
-    const auto& p = cat.presets[4];
+    const auto deleteRequest = [&cat] (int i) { return cat.presets[(size_t) i].name + ";;" + cat.presets[(size_t) i].category->name; };
 
-    c.post<PresetEvent> (deletePreset, 4, p.name + ";;" + p.category->name);
+    // Another preset: the selection stays.
+    c.post<PresetEvent> (selectPreset, 4);
+    c.post<PresetEvent> (deletePreset, 7, deleteRequest (7));
     EXPECT_EQ (c.model().getSelection().program, 4);
-    EXPECT_EQ (c.model().getPresetName(), p.name);
+    EXPECT_EQ (c.model().getPresetName(), cat.presets[4].name);
+
+    // The selected one: the preceding preset is selected and played.
+    c.post<PresetEvent> (deletePreset, 4, deleteRequest (4));
+    EXPECT_EQ (c.model().getSelection().program, 3);
+    EXPECT_EQ (c.model().getPresetName(), cat.presets[3].name);
+    EXPECT_EQ (c.model().getPresetCategory(), cat.presets[3].category->name);
     EXPECT_EQ (Presets (true).presets.size(), cat.presets.size());
+    EXPECT_EQ (Presets (true).presets[4].name, cat.presets[4].name);
+    EXPECT_TRUE (c.notices.isEmpty());
 }
 
 TEST (PresetRequests, DeletingTheSelectedUserPresetSelectsThePrecedingOne)
@@ -154,11 +167,11 @@ TEST (PresetRequests, DeletingTheSelectedUserPresetSelectsThePrecedingOne)
     EXPECT_EQ (userFiles(), juce::StringArray ("User preset 1"));
     EXPECT_EQ (c.model().getSelection().program, second - 1);
 
-    // A request that resolves to nothing changes nothing and says nothing.
+    // A request that resolves to nothing changes nothing and says that the preset is gone.
     const auto before = c.model().getSelection();
     c.post<PresetEvent> (deletePreset, -1, "Ghost;;Nowhere");
     EXPECT_EQ (c.model().getSelection().program, before.program);
-    EXPECT_TRUE (c.notices.isEmpty());
+    EXPECT_EQ (c.notices, juce::StringArray (noSuchPreset));
 }
 
 namespace
@@ -229,4 +242,124 @@ TEST (PresetRequests, APresetThatDoesNotLoadLeavesNameAndSound)
     EXPECT_EQ (c.model().getSelection().program, before.program);
     EXPECT_EQ (c.model().getPresetName(), before.name);
     EXPECT_EQ (synthPartOf (c.processor), soundBefore);
+}
+
+namespace
+{
+// A user preset holding factory preset `source`'s sound.
+void makeUserPresetFrom (const juce::String& name, int source)
+{
+    Controller::userFolder().createDirectory();
+    const Presets cat (true);
+    const auto& p = cat.presets[(size_t) source];
+    Controller::userFolder().getChildFile (name + ".tavikSynthPreset").replaceWithData (p.data, (size_t) p.dataSize);
+}
+
+// Factory presets whose first waves differ, so the sound that plays tells which one it is.
+std::vector<int> presetsWithDistinctWaves (size_t count)
+{
+    std::vector<int> found;
+    juce::StringArray waves;
+    const int factory = (int) Presets (true).presets.size();
+    for (int i = 0; i < factory && found.size() < count; ++i)
+        if (waves.addIfNotAlreadyThere (factoryFirstWave (i)))
+            found.push_back (i);
+    return found;
+}
+
+void postSelect (Controller& c, const Presets::Identity& preset)
+{
+    c.post<PresetEvent> (selectPreset, preset.index, juce::String(), preset.name, preset.category);
+}
+} // namespace
+
+// Another instance deletes or adds a user preset between this one's listing and its request:
+// the request still acts on the preset it named, never on the one now at its number.
+TEST (PresetRequests, RequestsFromAnOlderListingActOnThePresetTheyNamed)
+{
+    Controller c, other;
+    const auto sounds = presetsWithDistinctWaves (4);
+    ASSERT_EQ (sounds.size(), 4u);
+    const juce::StringArray names { "Alpha", "Bravo", "Charlie", "Delta" };
+    for (int i = 0; i < names.size(); ++i)
+        makeUserPresetFrom (names[i], sounds[(size_t) i]);
+
+    const Presets listed (true);
+    const auto charlie = listed.identityOf (indexOf ("Charlie", "User"));
+    other.post<PresetEvent> (deletePreset, indexOf ("Bravo", "User"), "Bravo;;User");
+    ASSERT_EQ (Presets (true).presets[(size_t) charlie.index].name, "Delta");
+
+    postSelect (c, charlie);
+    EXPECT_EQ (c.model().getPresetName(), "Charlie");
+    EXPECT_EQ (c.model().getSelection().program, indexOf ("Charlie", "User"));
+    EXPECT_EQ (firstWaveIn (synthPartOf (c.processor)), factoryFirstWave (sounds[2]));
+
+    // A preset added in front renumbers Charlie again; the rename goes by its names.
+    const auto selected = c.model().getSelection();
+    makeUserPresetFrom ("Aardvark", sounds[0]);
+    c.post<PresetEvent> (renamePreset, selected.program, "Charlie 2", selected.name, selected.category);
+    EXPECT_EQ (userFiles(), juce::StringArray ("Aardvark", "Alpha", "Charlie 2", "Delta"));
+    EXPECT_EQ (c.model().getPresetName(), "Charlie 2");
+    EXPECT_EQ (c.model().getSelection().program, indexOf ("Charlie 2", "User"));
+    EXPECT_TRUE (c.notices.isEmpty());
+}
+
+TEST (PresetRequests, APresetGoneSinceItWasListedIsReportedAndChangesNothing)
+{
+    Controller c, other;
+    makeUserPreset ("Alpha");
+    makeUserPreset ("Delta");
+    const Presets listed (true);
+    postSelect (c, listed.identityOf (indexOf ("Alpha", "User")));
+
+    const auto delta = listed.identityOf (indexOf ("Delta", "User")); // the last row
+    other.post<PresetEvent> (deletePreset, delta.index, "Delta;;User");
+    const auto before = c.model().getSelection();
+    const auto soundBefore = synthPartOf (c.processor);
+
+    postSelect (c, delta);
+    EXPECT_EQ (c.notices, juce::StringArray (noSuchPreset));
+    EXPECT_EQ (c.model().getSelection().program, before.program);
+    EXPECT_EQ (c.model().getPresetName(), "Alpha");
+    EXPECT_EQ (synthPartOf (c.processor), soundBefore);
+
+    c.notices.clear();
+    c.post<PresetEvent> (renamePreset, delta.index, "Echo", delta.name, delta.category);
+    EXPECT_EQ (c.notices, juce::StringArray (noSuchPreset));
+    EXPECT_EQ (userFiles(), juce::StringArray ("Alpha"));
+
+    // Save still works on the sound that plays.
+    c.notices.clear();
+    c.post<PresetEvent> (saveUserPreset);
+    EXPECT_EQ (userFiles(), juce::StringArray ("Alpha", "User preset 1"));
+    EXPECT_EQ (c.model().getPresetName(), "User preset 1");
+    EXPECT_TRUE (c.notices.isEmpty());
+}
+
+// "User.old" beside "User" is a second user category named "User": its presets are chosen,
+// renamed and deleted in their own folder, even under a name that "User" holds too.
+TEST (PresetRequests, PresetsOfASecondUserFolderAreHandledInTheirOwnFolder)
+{
+    Controller c;
+    const auto old = Controller::userFolder().getSiblingFile ("User.old");
+    struct Cleanup { juce::File folder; ~Cleanup() { folder.deleteRecursively(); } } cleanup { old };
+    makeUserPreset ("A");
+    ASSERT_TRUE (old.createDirectory());
+    for (const auto* name : { "A", "Old" })
+        ASSERT_TRUE (Controller::userFolder().getChildFile ("A.tavikSynthPreset").copyFileTo (old.getChildFile (juce::String (name) + ".tavikSynthPreset")));
+
+    const Presets listed (true);
+    const int oldA = (int) listed.presets.size() - 2;
+    ASSERT_EQ (listed.presets[(size_t) oldA].presetFile.getParentDirectory(), old);
+    postSelect (c, listed.identityOf (oldA));
+    EXPECT_EQ (c.model().getSelection().program, oldA);
+    EXPECT_EQ (c.model().getPresetName(), "A");
+
+    c.post<PresetEvent> (renamePreset, oldA + 1, "Older", "Old", "User");
+    EXPECT_TRUE (old.getChildFile ("Older.tavikSynthPreset").existsAsFile());
+
+    c.post<PresetEvent> (deletePreset, oldA, "A;;User");
+    EXPECT_FALSE (old.getChildFile ("A.tavikSynthPreset").exists());
+    EXPECT_TRUE (Controller::userFolder().getChildFile ("A.tavikSynthPreset").existsAsFile());
+    EXPECT_TRUE (c.notices.isEmpty());
 }

@@ -65,16 +65,18 @@ TEST (Presets, FactoryScanGroupsByCategoryNameKeepingTableOrderWithinAGroup)
     EXPECT_EQ (oboe.presetFile, juce::File());
 }
 
-TEST (Presets, UserFolderFollowsTheFactoryPresetsAndOnlyTheExactNameCounts)
+TEST (Presets, UserFoldersFollowTheFactoryPresetsSortedByName)
 {
     const auto root = makeTempFolder();
     const auto user = root.getChildFile ("User");
+    const auto old = root.getChildFile ("User.old");
     ASSERT_TRUE (user.createDirectory());
-    ASSERT_TRUE (user.getChildFile ("A.tavikSynthPreset").replaceWithText ("a"));
-    ASSERT_TRUE (user.getChildFile ("My.Pad.tavikSynthPreset").replaceWithText ("b"));
+    for (const auto* name : { "b", "My.Pad", "A", "B", "a" })
+        ASSERT_TRUE (user.getChildFile (juce::String (name) + ".tavikSynthPreset").replaceWithText (name));
     ASSERT_TRUE (user.getChildFile ("notes.txt").replaceWithText ("c"));
-    ASSERT_TRUE (root.getChildFile ("User.old").createDirectory());
-    ASSERT_TRUE (root.getChildFile ("User.old/B.tavikSynthPreset").replaceWithText ("d"));
+    ASSERT_TRUE (old.createDirectory());
+    ASSERT_TRUE (old.getChildFile ("Old.tavikSynthPreset").replaceWithText ("d"));
+    ASSERT_TRUE (old.getChildFile ("A.tavikSynthPreset").replaceWithText ("e"));
     ASSERT_TRUE (root.getChildFile ("Other/C.tavikSynthPreset").create());
     ASSERT_TRUE (root.getChildFile ("user/D.tavikSynthPreset").create());
     ASSERT_TRUE (root.getChildFile ("Loose.tavikSynthPreset").replaceWithText ("e"));
@@ -82,32 +84,46 @@ TEST (Presets, UserFolderFollowsTheFactoryPresetsAndOnlyTheExactNameCounts)
     FakeResources resources (acousticThenBassNames());
     const auto catalogue = fakeCatalogue (resources, root);
 
-    ASSERT_EQ (catalogue.presets.size(), 37u);
-    ASSERT_EQ (catalogue.categories.size(), 3u);
-    const auto& userCategory = catalogue.categories[2];
-    EXPECT_EQ (userCategory.name, "User");
-    EXPECT_EQ (userCategory.folder, user);
-    EXPECT_EQ (userCategory.firstPresetIndex, 35);
-    EXPECT_EQ (userCategory.numPresets, 2);
+    // "User", then "User.old" as a second category named "User"; each sorted by name, letter
+    // case aside, whatever order the file system lists them in.
+    ASSERT_EQ (catalogue.presets.size(), 42u);
+    ASSERT_EQ (catalogue.categories.size(), 4u);
+    const auto& first = catalogue.categories[2];
+    const auto& second = catalogue.categories[3];
+    EXPECT_EQ (first.name, "User");
+    EXPECT_EQ (first.folder, user);
+    EXPECT_EQ (first.firstPresetIndex, 35);
+    EXPECT_EQ (first.numPresets, 5);
+    EXPECT_EQ (second.name, "User");
+    EXPECT_EQ (second.folder, old);
+    EXPECT_EQ (second.firstPresetIndex, 40);
+    EXPECT_EQ (second.numPresets, 2);
     expectConsistent (catalogue);
 
-    juce::StringArray userNames { catalogue.presets[35].name, catalogue.presets[36].name };
-    userNames.sort (false);
-    EXPECT_EQ (userNames, juce::StringArray ({ "A", "My.Pad" }));
-    for (const auto* p : { &catalogue.presets[35], &catalogue.presets[36] })
+    const auto names = namesOf (catalogue);
+    EXPECT_EQ (std::vector<juce::String> (names.begin() + 35, names.end()),
+               (std::vector<juce::String> { "A", "a", "B", "b", "My.Pad", "A", "Old" }));
+    for (int i = 35; i < 42; ++i)
     {
-        EXPECT_EQ (p->presetFile.getParentDirectory(), user);
-        EXPECT_FALSE (p->isFactoryPreset());
-        EXPECT_EQ (p->data, nullptr);
+        const auto& p = catalogue.presets[(size_t) i];
+        EXPECT_EQ (p.presetFile.getParentDirectory(), i < 40 ? user : old);
+        EXPECT_FALSE (p.isFactoryPreset());
+        EXPECT_EQ (p.data, nullptr);
     }
+
+    // A preset of the second folder is found by its names, a name in both by its number.
+    EXPECT_EQ (catalogue.getPresetIndex (-1, "Old", "User"), 41);
+    EXPECT_EQ (catalogue.getPresetIndex (-1, "A", "User"), 35);
+    EXPECT_EQ (catalogue.getPresetIndex (40, "A", "User"), 40);
 
     // An empty user folder is still a category, without presets.
     for (const auto& f : user.findChildFiles (juce::File::findFiles, false))
         f.deleteFile();
     const auto empty = fakeCatalogue (resources, root);
-    ASSERT_EQ (empty.categories.size(), 3u);
+    ASSERT_EQ (empty.categories.size(), 4u);
     EXPECT_EQ (empty.categories[2].numPresets, 0);
     EXPECT_EQ (empty.categories[2].firstPresetIndex, 35);
+    EXPECT_EQ (empty.categories[3].firstPresetIndex, 35);
 
     root.deleteRecursively();
 }

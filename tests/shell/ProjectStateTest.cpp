@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "shell/ControllerFixture.h"
+#include "shell/editor/PresetSelector.h"
 
 using shelltest::Controller;
 
@@ -146,4 +147,32 @@ TEST (ProjectState, AFreshInstanceNamesWhatItPlaysAndItsStateRestoresToTheSameBy
     Controller other;
     other.processor.setStateInformation (saved.getData(), (int) saved.getSize());
     EXPECT_EQ (stateOf (other.processor), saved);
+}
+
+// The project's preset was deleted since it was saved: the project's sound plays, and the
+// model and the tool bar name that preset, not the first factory one.
+TEST (ProjectState, APresetDeletedSinceTheSaveKeepsTheNameOfTheSoundThatPlays)
+{
+    Controller saved, reopened;
+    const Presets factory (true);
+    const auto& source = factory.presets[40];
+    Controller::userFolder().createDirectory();
+    const auto file = Controller::userFolder().getChildFile ("Mine.tavikSynthPreset");
+    ASSERT_TRUE (file.replaceWithData (source.data, (size_t) source.dataSize));
+    const auto mine = Presets (true).identityOf (Presets (true).getPresetIndex (-1, "Mine", "User"));
+    saved.post<PresetEvent> (selectPreset, mine.index, juce::String(), mine.name, mine.category);
+    ASSERT_EQ (saved.model().getPresetName(), "Mine");
+    const auto blob = stateOf (saved.processor);
+    ASSERT_TRUE (file.deleteFile());
+
+    reopened.processor.setStateInformation (blob.getData(), (int) blob.getSize());
+    const auto synthPart = [] (const juce::MemoryBlock& b) { return juce::MemoryBlock (static_cast<const char*> (b.getData()) + 8, (size_t) lengthAt (b, 0)); };
+    EXPECT_EQ (synthPart (stateOf (reopened.processor)), synthPart (blob));
+    EXPECT_EQ (reopened.model().getPresetName(), "Mine");
+    EXPECT_EQ (reopened.model().getPresetCategory(), "User");
+    EXPECT_EQ (reopened.model().getSelection().program, -1);
+
+    PresetSelector toolBarName (reopened.model());
+    EXPECT_EQ (toolBarName.presetNameLabel.getText(), "Mine");
+    EXPECT_FALSE (toolBarName.deleteButton.isVisible());
 }

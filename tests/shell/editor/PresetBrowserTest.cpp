@@ -5,6 +5,7 @@
 #include "shell/editor/PresetBrowserContents.h"
 #include "shell/events/Events.h"
 #include "shell/model/AppDataFolder.h"
+#include "synth/TavikSynthAudioProcessor.h"
 #include "shell/PresetFixtures.h"
 #include "support/Snapshot.h"
 
@@ -251,6 +252,14 @@ TEST (PresetBrowserContents, TheUserListShowsOnlyWithItsFolder)
     EXPECT_EQ (shown(), (std::vector<juce::String> { utf8 ("全部"), utf8 ("贝斯"), utf8 ("收藏夹") }));
     ASSERT_TRUE (folder.getChildFile ("User").createDirectory());
     EXPECT_EQ (shown(), (std::vector<juce::String> { utf8 ("全部"), utf8 ("贝斯"), utf8 ("用户"), utf8 ("收藏夹") }));
+
+    // A second user folder is a second 用户 list; its favourites are listed and starred too.
+    ASSERT_TRUE (folder.getChildFile ("User.old/Old.tavikSynthPreset").create());
+    EXPECT_EQ (shown(), (std::vector<juce::String> { utf8 ("全部"), utf8 ("贝斯"), utf8 ("用户"), utf8 ("用户"), utf8 ("收藏夹") }));
+    const auto lists = PresetBrowserContents::build (fakeCatalogue (resources, folder), model::Favorites { { std::make_pair (std::string ("User"), std::string ("Old")) } }, 0).categories;
+    ASSERT_EQ (lists.back().objects.size(), 1u);
+    EXPECT_EQ (lists.back().objects[0].name, "Old");
+    EXPECT_TRUE (lists[3].objects[0].isFavourite);
     folder.deleteRecursively();
 }
 
@@ -377,4 +386,38 @@ TEST_F (BrowserWindow, StarsAreKeptInTheSettingsFileAcrossInstances)
     clickStar (*a.objectList->rows[0]);
     pump();
     EXPECT_EQ (onDisk(), (model::Favorites { { pairOf (idB) } }));
+}
+
+// Another instance deletes a user preset while the browser is open: a click or a star on a
+// row still acts on the preset that row shows, not on the one now at its number.
+TEST_F (BrowserWindow, ARowActsOnThePresetItShowsAfterOthersRenumberThem)
+{
+    OpenWindow w;
+    const auto user = Presets (false).presetsFolder.getChildFile ("User");
+    ASSERT_TRUE (user.createDirectory());
+    const Presets factory (true);
+    for (const auto* name : { "Alpha", "Bravo", "Charlie", "Delta" })
+        ASSERT_TRUE (user.getChildFile (juce::String (name) + ".tavikSynthPreset")
+                         .replaceWithData (factory.presets[1].data, (size_t) factory.presets[1].dataSize));
+
+    PresetEvent ((int) showPresetBrowser, -1, {}).send();
+    pump();
+    auto& browser = w.window().presetBrowser;
+    const int userList = (int) browser.categories.size() - 2; // before the favourites
+    ASSERT_EQ (browser.categories[(size_t) userList].name, utf8 ("用户"));
+    browser.categoryList->rows[userList]->setSelected (true, false);
+    browser._selectCategory (userList, false);
+    ASSERT_EQ (browser.objectList->rows[2]->name, "Charlie");
+
+    ASSERT_TRUE (user.getChildFile ("Bravo.tavikSynthPreset").deleteFile());
+    click (*browser.objectList->rows[2]);
+    pump();
+    for (int i = 0; i < 200 && w.controller().getSynth()->isTimerRunning(); ++i)
+        pump (5);
+    EXPECT_EQ (w.controller().plugin.getPresetName(), "Charlie");
+    EXPECT_EQ (w.controller().plugin.getSelection().program, Presets (true).getPresetIndex (-1, "Charlie", "User"));
+
+    clickStar (*browser.objectList->rows[2]);
+    pump();
+    EXPECT_EQ (onDisk(), (model::Favorites { { std::make_pair (std::string ("User"), std::string ("Charlie")) } }));
 }

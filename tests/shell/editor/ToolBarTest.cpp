@@ -23,9 +23,9 @@ struct Requests
         controller.getEventHandler()->removeCaller<Requests, PresetEvent> (this, &Requests::onPreset);
     }
     void onTransport (const TransportBarEvent& e) { transport.push_back ({ e.type, e.value }); }
-    void onPreset (const PresetEvent& e) { presets.push_back ({ e.type, e.programNumber, e.newName }); }
+    void onPreset (const PresetEvent& e) { presets.push_back ({ e.type, e.programNumber, e.newName, e.presetName, e.presetCategory }); }
 
-    struct Preset { int type, program; juce::String name; };
+    struct Preset { int type, program; juce::String name, presetName, presetCategory; };
     MainController& controller;
     std::vector<std::pair<int, double>> transport;
     std::vector<Preset> presets;
@@ -109,7 +109,8 @@ TEST (PresetSelector, StepsWithoutWrappingAndOpensTheBrowserFromItsName)
     for (const auto& c : cases)
     {
         requests.presets.clear();
-        model.currentProgram = c.current;
+        const auto current = Presets (true).identityOf (c.current);
+        model.select (c.current, current.name, current.category);
         c.previous ? selector.previous() : selector.next();
         w.controller().getEventHandler()->dispatchAll();
         if (c.expected < 0)
@@ -120,7 +121,7 @@ TEST (PresetSelector, StepsWithoutWrappingAndOpensTheBrowserFromItsName)
             ADD_FAILURE() << "no single request for " << c.current;
     }
 
-    model.currentProgram = 0;
+    model.select (0, "Acoustic Bass", "Acoustic");
     selector.updateFromModel();
     EXPECT_FALSE (selector.isUserPreset);
     EXPECT_EQ (selector.getNameArea().getRight(), selector.saveButton.getX() - 10);
@@ -130,7 +131,7 @@ TEST (PresetSelector, StepsWithoutWrappingAndOpensTheBrowserFromItsName)
     // A user preset shows rename and delete, and the name area ends before rename.
     const auto userFolder = Presets (false).presetsFolder.getChildFile ("User");
     ASSERT_TRUE (userFolder.getChildFile ("Mine.tavikSynthPreset").create());
-    model.currentProgram = last + 1;
+    model.select (last + 1, "Mine", "User");
     selector.updateFromModel();
     EXPECT_TRUE (selector.isUserPreset);
     EXPECT_TRUE (selector.renameButton.isVisible());
@@ -138,6 +139,53 @@ TEST (PresetSelector, StepsWithoutWrappingAndOpensTheBrowserFromItsName)
     EXPECT_EQ (selector.presetNameLabel.getText(), "Mine");
     EXPECT_EQ (selector.getNameArea().getRight(), selector.renameButton.getX() - 10);
     userFolder.deleteRecursively();
+}
+
+// Another instance deletes a user preset in front of the current one: the selector still
+// shows, steps from and renames the current preset by its names, not by its stale number.
+TEST (PresetSelector, FollowsTheCurrentPresetByItsNamesWhenOthersRenumberIt)
+{
+    OpenWindow w;
+    Requests requests (w.controller());
+    auto& selector = w.body().getToolBar()->presetSelector;
+    auto& model = w.controller().plugin;
+    const auto userFolder = Presets (false).presetsFolder.getChildFile ("User");
+    userFolder.deleteRecursively();
+    for (const auto* name : { "A", "B", "C" })
+        ASSERT_TRUE (userFolder.getChildFile (juce::String (name) + ".tavikSynthPreset").create());
+    const int c = Presets (true).getPresetIndex (-1, "C", "User");
+    model.select (c, "C", "User");
+    ASSERT_TRUE (userFolder.getChildFile ("A.tavikSynthPreset").deleteFile());
+
+    selector.updateFromModel();
+    EXPECT_EQ (selector.presetNameLabel.getText(), "C");
+    EXPECT_TRUE (selector.isUserPreset);
+
+    selector.previous();
+    w.controller().getEventHandler()->dispatchAll();
+    ASSERT_EQ (requests.presets.size(), 1u);
+    EXPECT_EQ (requests.presets[0].program, c - 2);
+    EXPECT_EQ (requests.presets[0].presetName, "B");
+
+    requests.presets.clear();
+    selector.rename();
+    ASSERT_NE (selector.presetNameLabel.getCurrentTextEditor(), nullptr);
+    selector.presetNameLabel.getCurrentTextEditor()->setText ("C2", true);
+    selector.presetNameLabel.hideEditor (false);
+    pump();
+    ASSERT_EQ (requests.presets.size(), 1u);
+    EXPECT_EQ (requests.presets[0].type, (int) renamePreset);
+    EXPECT_EQ (requests.presets[0].presetName, "C");
+    EXPECT_EQ (requests.presets[0].presetCategory, "User");
+    EXPECT_TRUE (userFolder.getChildFile ("C2.tavikSynthPreset").existsAsFile());
+
+    // Gone altogether, it is still named as the sound that plays, with nothing to rename or delete.
+    model.select (c, "C2", "User");
+    ASSERT_TRUE (userFolder.deleteRecursively());
+    selector.updateFromModel();
+    EXPECT_EQ (selector.presetNameLabel.getText(), "C2");
+    EXPECT_FALSE (selector.renameButton.isVisible());
+    EXPECT_FALSE (selector.deleteButton.isVisible());
 }
 
 TEST (PresetSelector, RenamesOnlyToAChangedNonEmptyLegalName)
@@ -204,10 +252,14 @@ TEST (PresetSelector, TheDeleteConfirmationReachesOnlyALiveSelector)
     pump();
     EXPECT_EQ (requests.presets.size(), 1u);
 
-    // Asking shows the confirmation as a toast with an OK button.
-    w.controller().plugin.currentProgram = 0;
+    // The controller reported that "Mine" does not exist. Asking shows the confirmation as a
+    // toast with an OK button.
+    auto& toasts = w.window().notificationPanel.notifications;
+    ASSERT_EQ (toasts.size(), 1u);
+    EXPECT_EQ (toasts[0]->okButton, nullptr);
+    w.controller().plugin.select (0, "Acoustic Bass", "Acoustic");
     selector.askToDelete();
     pump();
-    ASSERT_EQ (w.window().notificationPanel.notifications.size(), 1u);
-    EXPECT_NE (w.window().notificationPanel.notifications[0]->okButton, nullptr);
+    ASSERT_EQ (toasts.size(), 2u);
+    EXPECT_NE (toasts[1]->okButton, nullptr);
 }

@@ -100,9 +100,11 @@ void TavikStudioAudioProcessor::load (const void* data, int sizeInBytes, bool is
         if (! readsAsStateTree (copy))
             return load (data, sizeInBytes, false);
 
-        // A program carries no controller map: the user's assignments stay as they are.
+        // A program carries no controller map: the user's assignments stay as they are. A
+        // bare state that does carry one is an older project's whole state: its map is restored.
         if (auto* tavik = dynamic_cast<TavikSynthAudioProcessor*> (synth))
-            tavik->setState (copy.getData(), (int) copy.getSize(), false);
+            tavik->setState (copy.getData(), (int) copy.getSize(),
+                             TavikSynthAudioProcessor::ControllerMapLoad::restoreIfStored);
         else
             synth->setCurrentProgramStateInformation (copy.getData(), (int) copy.getSize());
 

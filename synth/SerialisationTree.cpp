@@ -228,33 +228,92 @@ void readObject (const juce::ValueTree& t, KvDelayLine::Parameters& p)
     p.active = readBool (t, "active", true);
 }
 
-void readObject (const juce::ValueTree& t, KvOsc& o)
+//==============================================================================
+ChildIndex::ChildIndex (const juce::ValueTree& tree)
 {
-    o._oscGainL.setCurrentAndTargetValue (readNumber (t, "_oscGainL", 0.5, 0.0, 1.0));
-    o._oscGainR.setCurrentAndTargetValue (readNumber (t, "_oscGainR", 0.5, 0.0, 1.0));
-    o._oscLevel.setCurrentAndTargetValue (readNumber (t, "_oscLevel", 1.0, 0.0, Limits::maxOscLevel));
-    o.setActive (readBool (t, "_isActive", true));
-    o._currentPosition = readNumber (t, "_currentPosition", 0.0, 0.0, 1.0);
+    for (const auto& child : tree)
+        firstOfType.emplace (child.getType().getCharPointer().getAddress(), child);
+}
+
+juce::ValueTree ChildIndex::operator[] (const juce::Identifier& type) const
+{
+    const auto it = firstOfType.find (type.getCharPointer().getAddress());
+    return it != firstOfType.end() ? it->second : juce::ValueTree();
+}
+
+OscValues readOscValues (const juce::ValueTree& t)
+{
+    OscValues o;
+    o.gainL = readNumber (t, "_oscGainL", 0.5, 0.0, 1.0);
+    o.gainR = readNumber (t, "_oscGainR", 0.5, 0.0, 1.0);
+    o.level = readNumber (t, "_oscLevel", 1.0, 0.0, Limits::maxOscLevel);
+    o.active = readBool (t, "_isActive", true);
+    o.position = readNumber (t, "_currentPosition", 0.0, 0.0, 1.0);
+    o.semitones = readInt (t, "_semitone_tune", 0, Limits::minSemitones, Limits::maxSemitones);
+    return o;
+}
+
+void applyValues (const OscValues& values, KvOsc& o)
+{
+    o._oscGainL.setCurrentAndTargetValue (values.gainL);
+    o._oscGainR.setCurrentAndTargetValue (values.gainR);
+    o._oscLevel.setCurrentAndTargetValue (values.level);
+    o.setActive (values.active);
+    o._currentPosition = values.position;
     // The played position follows the stored one at once, not only after the next note.
     o.position.setTargetValue (o._currentPosition);
-    o._semitone_tune = readInt (t, "_semitone_tune", 0, Limits::minSemitones, Limits::maxSemitones);
+    o._semitone_tune = values.semitones;
 }
 
-void readObject (const juce::ValueTree& t, Drive<float>& d)
+float readDriveDb (const juce::ValueTree& t)
 {
-    d.pre_gain_dB = (float) readInt (t, "pre_gain_dB", 0, 0, (int) Limits::maxDriveDb);
+    return (float) readInt (t, "pre_gain_dB", 0, 0, (int) Limits::maxDriveDb);
 }
 
-void readObject (const juce::ValueTree& t, KvLFO& l)
+LfoValues readLfoValues (const juce::ValueTree& t)
 {
-    l._baseFrequency = readNumber (t, "_baseFrequency", 0.1, Limits::minLfoHz, Limits::maxLfoHz);
+    LfoValues l;
+    l.baseFrequency = readNumber (t, "_baseFrequency", 0.1, Limits::minLfoHz, Limits::maxLfoHz);
     // 0 means "derive from the rate in Hz"; anything else is a usable cycle length.
     const auto beatRate = readNumber (t, "_beatRate", 0.0, 0.0, Limits::maxBeatRate);
-    l._beatRate = beatRate > 0.0 ? std::max (beatRate, Limits::minBeatRate) : 0.0;
-    l.setWaveform ((Waveform) readInt (t, "_waveform", 0, 0, 3));
-    l._retrigger = readBool (t, "_retrigger", true);
-    l._isHzMode = readBool (t, "_isHzMode", l._isHzMode);
+    l.beatRate = beatRate > 0.0 ? std::max (beatRate, Limits::minBeatRate) : 0.0;
+    l.waveform = readInt (t, "_waveform", 0, 0, 3);
+    l.retrigger = readBool (t, "_retrigger", true);
+    if (t.hasProperty ("_isHzMode"))
+        l.isHzMode = readBool (t, "_isHzMode", true);
+    return l;
 }
+
+void applyValues (const LfoValues& values, KvLFO& l)
+{
+    l._baseFrequency = values.baseFrequency;
+    l._beatRate = values.beatRate;
+    l.setWaveform ((Waveform) values.waveform);
+    l._retrigger = values.retrigger;
+    l._isHzMode = values.isHzMode.value_or (l._isHzMode);
+}
+
+FilterValues readFilterValues (const juce::ValueTree& t)
+{
+    FilterValues f;
+    f.active = readBool (t, "_active", true);
+    f.type = readInt (t, "_filterType", lowPass, lowPass, highPass);
+    f.cutoff = readNumber (t, "_cutoffFreq", 1000.0, Limits::minCutoff, Limits::maxCutoff);
+    f.resonance = readNumber (t, "_resonance", KvFilter::defaultResonance, Limits::minQ, Limits::maxQ);
+    return f;
+}
+
+void applyValues (const FilterValues& values, KvFilter& f)
+{
+    f._active = values.active;
+    f._filterType = values.type;
+    f.setCutOff (values.cutoff);
+    f.setResonance (values.resonance);
+}
+
+void readObject (const juce::ValueTree& t, KvOsc& o) { applyValues (readOscValues (t), o); }
+void readObject (const juce::ValueTree& t, Drive<float>& d) { d.pre_gain_dB = readDriveDb (t); }
+void readObject (const juce::ValueTree& t, KvLFO& l) { applyValues (readLfoValues (t), l); }
 
 void readObject (const juce::ValueTree& t, juce::KvADSR::Parameters& p)
 {
@@ -264,11 +323,5 @@ void readObject (const juce::ValueTree& t, juce::KvADSR::Parameters& p)
     p.release = readFloat (t, "release", 0.1f, 0.0f, Limits::maxEnvelopeSeconds);
 }
 
-void readObject (const juce::ValueTree& t, KvFilter& f)
-{
-    f._active = readBool (t, "_active", true);
-    f._filterType = readInt (t, "_filterType", lowPass, lowPass, highPass);
-    f.setCutOff (readNumber (t, "_cutoffFreq", 1000.0, Limits::minCutoff, Limits::maxCutoff));
-    f.setResonance (readNumber (t, "_resonance", KvFilter::defaultResonance, Limits::minQ, Limits::maxQ));
-}
+void readObject (const juce::ValueTree& t, KvFilter& f) { applyValues (readFilterValues (t), f); }
 } // namespace SerialisationTree

@@ -13,6 +13,9 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+#include <optional>
+#include <unordered_map>
+
 namespace SerialisationTree
 {
 //==============================================================================
@@ -67,6 +70,55 @@ double readNumber (const juce::ValueTree& tree, const juce::Identifier& key, dou
 float readFloat (const juce::ValueTree& tree, const juce::Identifier& key, float defaultValue, float lo, float hi);
 int readInt (const juce::ValueTree& tree, const juce::Identifier& key, int defaultValue, int lo, int hi);
 bool readBool (const juce::ValueTree& tree, const juce::Identifier& key, bool defaultValue);
+
+// The first child of each type, found in one pass over the children: a lookup by name then
+// costs the same however many children a (hostile) tree holds.
+class ChildIndex
+{
+public:
+    explicit ChildIndex (const juce::ValueTree& tree);
+
+    // The first child of that type, or an invalid tree.
+    juce::ValueTree operator[] (const juce::Identifier& type) const;
+
+private:
+    // Identifiers are pooled: one name, one address.
+    std::unordered_map<const void*, juce::ValueTree> firstOfType;
+};
+
+// Plain values of the objects whose setters act on the engine (ramps, coefficients), read
+// from a tree with no lock held and applied to the object later.
+struct OscValues
+{
+    double gainL = 0.5, gainR = 0.5, level = 1.0;
+    bool active = true;
+    double position = 0.0;
+    int semitones = 0;
+};
+
+struct LfoValues
+{
+    double baseFrequency = 0.1, beatRate = 0.0;
+    int waveform = 0;
+    bool retrigger = true;
+    std::optional<bool> isHzMode; // missing: the LFO keeps its mode
+};
+
+struct FilterValues
+{
+    bool active = true;
+    int type = lowPass;
+    double cutoff = 1000.0, resonance = KvFilter::defaultResonance;
+};
+
+OscValues readOscValues (const juce::ValueTree& tree);
+LfoValues readLfoValues (const juce::ValueTree& tree);
+FilterValues readFilterValues (const juce::ValueTree& tree);
+float readDriveDb (const juce::ValueTree& tree);
+
+void applyValues (const OscValues&, KvOsc&);
+void applyValues (const LfoValues&, KvLFO&);
+void applyValues (const FilterValues&, KvFilter&);
 
 void readObject (const juce::ValueTree& tree, KvDelayLine::Parameters&);
 void readObject (const juce::ValueTree& tree, KvOsc&);

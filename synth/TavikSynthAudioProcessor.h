@@ -74,6 +74,11 @@ public:
     //==============================================================================
     // State (synth state format and reader).
     void getState (juce::MemoryBlock& destData, bool withControllerMap);
+    // What a load does with the MIDI-controller map: keep it (a program change), replace it
+    // by the stored one, empty when none is stored (a project), or replace it only when the
+    // state carries one (a bare state that may come from an older project).
+    enum class ControllerMapLoad { keep, replace, restoreIfStored };
+    bool setState (const void* data, int sizeInBytes, ControllerMapLoad mapLoad);
     bool setState (const void* data, int sizeInBytes, bool withControllerMap);
 
     //==============================================================================

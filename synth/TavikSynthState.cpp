@@ -1,5 +1,6 @@
 // The synthesizer's state: writing it as a "VC2!" XML block and loading one back.
 #include "synth/SerialisationTree.h"
+#include "synth/StoredSynthState.h"
 #include "synth/TavikSynthAudioProcessor.h"
 
 #include <cmath>
@@ -7,23 +8,7 @@
 namespace
 {
 using namespace SerialisationTree;
-
-// Depth keys: source prefixes in writing order, then the destinations in writing order.
-const char* const depthSources[] = { "adsr", "env", "lfo1", "lfo2" };
-
-struct DepthKey
-{
-    const char* suffix;
-    ModDestination::Type destination;
-};
-
-const DepthKey depthKeys[] = {
-    { "AmpDepth", ModDestination::amplitude },       { "Osc1PosDepth", ModDestination::osc1Position },
-    { "Osc2PosDepth", ModDestination::osc2Position }, { "Osc1FreqDepth", ModDestination::osc1Pitch },
-    { "Osc2FreqDepth", ModDestination::osc2Pitch },   { "Filt1FreqDepth", ModDestination::filter1Cutoff },
-    { "Filt2FreqDepth", ModDestination::filter2Cutoff }, { "Lfo1RateDepth", ModDestination::lfo1Rate },
-    { "Lfo2RateDepth", ModDestination::lfo2Rate },
-};
+using namespace StoredSynthState;
 
 // Depth of a source (amplitude envelope, modulation envelope, LFO 1, LFO 2) by number.
 double getDepth (const TavikSynthAudioProcessor& p, int source, int destination)
@@ -47,14 +32,6 @@ void setDepth (TavikSynthAudioProcessor& p, int source, int destination, double 
         default: p.editLFO2Depth (destination, amount); break;
     }
 }
-
-// A hostile state could hold any number of pairs; the map never needs more than one per
-// controller and parameter.
-constexpr size_t maxStoredPairs = 128 * 33;
-
-constexpr double minBpm = 20.0, maxBpm = 999.0;
-constexpr float maxGlideSeconds = 10.0f;
-constexpr float maxMasterLevel = 2.0f;
 
 // The rate an LFO plays after a load: its Hz setting, or its note length at the host tempo
 // (worked out as the audio block does when the tempo changes).
@@ -85,50 +62,51 @@ void resetSubOsc (KvOsc& sub)
     sub.position.setTargetValue (0.0);
     sub._semitone_tune = 0;
 }
-// Every setting of one voice; all voices read the same tree.
-void loadVoice (juce::ValueTree& root, WavetableVoice& v)
-{
-    v.setUnisonActive (readBool (root, "unisonEnabled", true));
-    v.unisonAmount = readNumber (root, "unisonAmount", 0.2, 0.0, 1.0);
-    v.setNumUnisonVoices (readInt (root, "numUnisonVoices", 2, 2, 8));
-    v.unisonType = readInt (root, "unisonType", 2, 1, 2);
 
-    if (! GetObjectFromValueTree (root, "subOsc", &v.subOsc))
+// Every setting of one voice, from the resolved values; all voices take the same.
+void applyVoice (const StoredSynthState::Values& s, WavetableVoice& v)
+{
+    v.setUnisonActive (s.unisonEnabled);
+    v.unisonAmount = s.unisonAmount;
+    v.setNumUnisonVoices (s.numUnisonVoices);
+    v.unisonType = s.unisonType;
+
+    if (s.subOsc)
+        applyValues (*s.subOsc, v.subOsc);
+    else
         resetSubOsc (v.subOsc);
 
-    auto noise = root.getChildWithName ("noiseGen");
-    v._isActive = readBool (noise, "_isActive", false);
+    v._isActive = s.noise.active;
     v.noiseFade.setTargetValue (v._isActive ? 1.0f : 0.0f);
-    v._noiseType = readInt (noise, "_noiseType", 1, 0, 2);
-    v._level = readFloat (noise, "_level", 1.0f, 0.0f, 2.0f);
-    v._isFilterPathOne = readBool (noise, "_isFilterPathOne", true);
-    v._isFilterPathTwo = readBool (noise, "_isFilterPathTwo", false);
+    v._noiseType = s.noise.type;
+    v._level = s.noise.level;
+    v._isFilterPathOne = s.noise.toPathOne;
+    v._isFilterPathTwo = s.noise.toPathTwo;
 
-    v.glideTime = readFloat (root, "glideTime", 0.0f, 0.0f, maxGlideSeconds);
-    v.glideEnabled = readBool (root, "glideEnabled", false);
+    v.glideTime = s.glideTime;
+    v.glideEnabled = s.glideEnabled;
 
     // The drive amount is applied to the gain stages, as the editor's drive control does.
-    for (auto* drive : { &v.drive1, &v.drive2 })
-        if (GetObjectFromValueTree (root, drive == &v.drive1 ? "drive1" : "drive2", drive))
+    for (auto [drive, db] : { std::pair (&v.drive1, s.drive1Db), std::pair (&v.drive2, s.drive2Db) })
+        if (db)
         {
-            const auto db = drive->pre_gain_dB;
-            drive->setDrive (db / drive->dbPerUnit);
-            drive->pre_gain_dB = db;
+            drive->setDrive (*db / drive->dbPerUnit);
+            drive->pre_gain_dB = *db;
         }
-    v.driveEnabled = readBool (root, "driveEnabled", false);
+    v.driveEnabled = s.driveEnabled;
     v.drive1.enabled = v.drive2.enabled = v.driveEnabled;
 
-    GetObjectFromValueTree (root, "lfo1", &v.lfo1);
-    GetObjectFromValueTree (root, "lfo2", &v.lfo2);
-    v.lfo1FadeParameters.attack = readFloat (root, "lfo1_attack", 0.1f, 0.0f, Limits::maxEnvelopeSeconds);
-    v.lfo2FadeParameters.attack = readFloat (root, "lfo2_attack", 0.1f, 0.0f, Limits::maxEnvelopeSeconds);
-    GetObjectFromValueTree (root, "ampParams", &v.ampParameters);
-    GetObjectFromValueTree (root, "envParams", &v.modParameters);
-    GetObjectFromValueTree (root, "osc1", &v.osc1);
-    GetObjectFromValueTree (root, "osc2", &v.osc2);
-    GetObjectFromValueTree (root, "filter1", &v.filter1);
-    GetObjectFromValueTree (root, "filter2", &v.filter2);
-    v.isModActive = readBool (root, "isModActive", true);
+    if (s.lfo1) applyValues (*s.lfo1, v.lfo1);
+    if (s.lfo2) applyValues (*s.lfo2, v.lfo2);
+    v.lfo1FadeParameters.attack = s.lfo1Attack;
+    v.lfo2FadeParameters.attack = s.lfo2Attack;
+    if (s.ampParameters) v.ampParameters = *s.ampParameters;
+    if (s.modParameters) v.modParameters = *s.modParameters;
+    if (s.osc1) applyValues (*s.osc1, v.osc1);
+    if (s.osc2) applyValues (*s.osc2, v.osc2);
+    if (s.filter1) applyValues (*s.filter1, v.filter1);
+    if (s.filter2) applyValues (*s.filter2, v.filter2);
+    v.isModActive = s.isModActive;
 }
 } // namespace
 
@@ -207,10 +185,9 @@ void TavikSynthAudioProcessor::getState (juce::MemoryBlock& destData, bool withC
             SetObjectInValueTree (root, "filter2", &v->filter2);
             SetDataInValueTree (root, "isModActive", v->isModActive);
 
-            for (int source = 0; source < 4; ++source)
+            for (int source = 0; source < numDepthSources; ++source)
                 for (auto& key : depthKeys)
-                    SetDataInValueTree (root, juce::String (depthSources[source]) + key.suffix,
-                                        getDepth (*this, source, key.destination));
+                    SetDataInValueTree (root, depthKeyName (source, key), getDepth (*this, source, key.destination));
         }
     }
 
@@ -222,6 +199,11 @@ void TavikSynthAudioProcessor::getState (juce::MemoryBlock& destData, bool withC
 //==============================================================================
 bool TavikSynthAudioProcessor::setState (const void* data, int sizeInBytes, bool withControllerMap)
 {
+    return setState (data, sizeInBytes, withControllerMap ? ControllerMapLoad::replace : ControllerMapLoad::keep);
+}
+
+bool TavikSynthAudioProcessor::setState (const void* data, int sizeInBytes, ControllerMapLoad mapLoad)
+{
     juce::MemoryBlock block;
     if (data != nullptr && sizeInBytes > 0)
         block.append (data, (size_t) sizeInBytes);
@@ -231,14 +213,20 @@ bool TavikSynthAudioProcessor::setState (const void* data, int sizeInBytes, bool
     if (! root.isValid())
         return false;
 
-    // The waves' tables are built outside the state lock (the slow part) and handed over
-    // in the one locked section below.
+    // Everything slow happens here, with no lock held: every value is looked up in the tree
+    // (however many elements it holds) and the waves' tables are built. The locked section
+    // below only copies plain values, so its length does not depend on the file.
+    const auto stored = resolve (root);
+    root = {};
+    const bool replaceMap = mapLoad == ControllerMapLoad::replace
+                            || (mapLoad == ControllerMapLoad::restoreIfStored && stored.hasControllerMap);
+
     auto tablesOf = [this] (const WaveData& wave)
     {
         return wave.name == "Classic" ? getClassicTables (tableLength) : buildWaveTables (wave);
     };
-    const auto wave1 = wavePresets.getWave (GetDataFromValueTree<juce::String> (root, "_osc1Preset", "Classic"));
-    const auto wave2 = wavePresets.getWave (GetDataFromValueTree<juce::String> (root, "_osc2Preset", "Classic"));
+    const auto wave1 = wavePresets.getWave (stored.osc1WaveName);
+    const auto wave2 = wavePresets.getWave (stored.osc2WaveName);
     auto tables1 = tablesOf (wave1);
     auto tables2 = tablesOf (wave2);
 
@@ -252,54 +240,40 @@ bool TavikSynthAudioProcessor::setState (const void* data, int sizeInBytes, bool
         osc2Wave = wave2;
         distributeTables (2, std::move (tables2));
 
-        masterLevel.setCurrentAndTargetValue (readFloat (root, "_masterLevel", 0.5f, 0.0f, maxMasterLevel));
-        loadedBpm = readNumber (root, "currentBPM", 120.0, minBpm, maxBpm);
+        masterLevel.setCurrentAndTargetValue (stored.masterLevel);
+        loadedBpm = stored.bpm;
 
-        if (withControllerMap)
-        {
-            std::vector<CCPair> pairs;
-            auto map = root.getChildWithName ("CCMap");
-            for (auto child : map)
-            {
-                if (! child.hasType ("CCPair"))
-                    continue;
-                if (pairs.size() >= maxStoredPairs)
-                    break;
-                // A controller number outside MIDI's range becomes -1, which never matches.
-                auto cc = readInt (child, "cc", -1, -1, 128);
-                pairs.push_back ({ cc > 127 ? -1 : cc,
-                                   (SynthParameter) readInt (child, "synthParameter", 0, -1, 1000) });
-            }
-            midiCCManager.setControlPairs (pairs);
-        }
+        if (replaceMap)
+            midiCCManager.setControlPairs (stored.controlPairs);
 
-        GetObjectFromValueTree (root, "_delay0Params", &delay0Params);
-        GetObjectFromValueTree (root, "_delay1Params", &delay1Params);
+        if (stored.delay0)
+            delay0Params = *stored.delay0;
+        if (stored.delay1)
+            delay1Params = *stored.delay1;
 
-        const auto m = readFloat (root, "_delayMasterFeedback", delay0Params.feedback, 0.0f, 1.0f);
+        const auto m = stored.masterFeedback.value_or (juce::jlimit (0.0f, 1.0f, delay0Params.feedback));
         delayMasterFeedback = m;
         // A line's stored feedback is what it played with; only a line stored without one
         // takes it from the shared setting (per quarter note in beat-rate mode).
-        auto deriveFeedback = [&] (const char* child, KvDelayLine::Parameters& line)
+        auto deriveFeedback = [&] (bool hasFeedback, KvDelayLine::Parameters& line)
         {
-            if (root.getChildWithName (child).hasProperty ("feedback"))
+            if (hasFeedback)
                 return;
             line.feedback = isDelayBeatRateMode ? std::pow (m, (float) (line.delayTime * currentBpm / 60000.0)) : m;
         };
-        deriveFeedback ("_delay0Params", delay0Params);
-        deriveFeedback ("_delay1Params", delay1Params);
-        isDelayBeatRateMode = readBool (root, "_isDelayBeatRateMode", true);
+        deriveFeedback (stored.delay0HasFeedback, delay0Params);
+        deriveFeedback (stored.delay1HasFeedback, delay1Params);
+        isDelayBeatRateMode = stored.delayBeatRateMode;
 
-        auto rev = root.getChildWithName ("_revParams");
-        if (rev.isValid())
+        if (const auto& rev = stored.reverb)
         {
-            revParams.roomSize = readFloat (rev, "roomSize", 0.5f, 0.0f, 1.0f);
-            revParams.damping = readFloat (rev, "damping", 0.5f, 0.0f, 1.0f);
-            revParams.wetLevel = readFloat (rev, "wetLevel", 0.33f, 0.0f, 1.0f);
-            revParams.dryLevel = readFloat (rev, "dryLevel", 0.4f, 0.0f, 1.0f);
-            revParams.width = readFloat (rev, "width", 1.0f, 0.0f, 1.0f);
-            revParams.freezeMode = readFloat (rev, "freezeMode", 0.0f, 0.0f, 1.0f);
-            reverbActive = readBool (rev, "reverbActive", false);
+            revParams.roomSize = rev->roomSize;
+            revParams.damping = rev->damping;
+            revParams.wetLevel = rev->wetLevel;
+            revParams.dryLevel = rev->dryLevel;
+            revParams.width = rev->width;
+            revParams.freezeMode = rev->freezeMode;
+            reverbActive = rev->active;
         }
 
         // Switch the effects as their editor controls would, so a sound loaded without an
@@ -308,12 +282,11 @@ bool TavikSynthAudioProcessor::setState (const void* data, int sizeInBytes, bool
         delayLine1.setOn (delay1Params.active);
         reverbGain.setTargetValue (reverbActive ? 1.0f : 0.0f);
 
-        forEachVoice ([&] (WavetableVoice& v) { loadVoice (root, v); });
+        forEachVoice ([&] (WavetableVoice& v) { applyVoice (stored, v); });
 
-        for (int source = 0; source < 4; ++source)
-            for (auto& key : depthKeys)
-                setDepth (*this, source, key.destination,
-                          readFloat (root, juce::String (depthSources[source]) + key.suffix, 0.0f, -1.0f, 1.0f));
+        for (int source = 0; source < numDepthSources; ++source)
+            for (size_t d = 0; d < std::size (depthKeys); ++d)
+                setDepth (*this, source, depthKeys[d].destination, stored.depths[(size_t) source][d]);
 
         // LFOs in tempo mode without a note length take it from their rate at the stored tempo.
         if (auto* v0 = getVoice (0))

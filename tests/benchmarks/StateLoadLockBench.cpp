@@ -24,18 +24,31 @@ juce::MemoryBlock stateWith (const char* wave1, const char* wave2, int unison)
         v.setUnisonActive (true);
     });
     juce::MemoryBlock state;
-    synth.getStateInformation (state);
+    synth.getCurrentProgramStateInformation (state);
     return state;
 }
-} // namespace
 
-static void BM_StateLoadLongestLockWait (benchmark::State& state)
+// A preset of about 1 MB: a valid state with 262,000 empty elements put before its real
+// children, so that every lookup of a child by name has them all to pass.
+juce::MemoryBlock craftedPreset (const juce::MemoryBlock& normal)
 {
-    const juce::MemoryBlock states[] = { stateWith ("Yaz", "Vow01", 8), stateWith ("PianoKey", "FM02", 8) };
+    auto xml = juce::AudioProcessor::getXmlFromBinary (normal.getData(), (int) normal.getSize());
+    for (int i = 0; i < 262000; ++i)
+        xml->prependChildElement (new juce::XmlElement ("x"));
+    juce::MemoryBlock crafted;
+    juce::AudioProcessor::copyXmlToBinary (*xml, crafted);
+    return crafted;
+}
 
+using StatePair = std::pair<juce::MemoryBlock, juce::MemoryBlock>;
+
+// Loads the two states in turn, `loads` times, while the probe measures its longest wait
+// for the lock (in microseconds).
+void measureLongestWait (benchmark::State& state, const StatePair& states, int loads)
+{
     TavikSynthAudioProcessor synth;
     synth.prepareToPlay (48000.0, 512);
-    synth.setStateInformation (states[0].getData(), (int) states[0].getSize());
+    synth.setCurrentProgramStateInformation (states.first.getData(), (int) states.first.getSize());
     juce::AudioBuffer<float> buffer (2, 512);
     juce::MidiBuffer midi;
     synth.processBlock (buffer, midi); // silent voices take over their unison copies
@@ -58,10 +71,10 @@ static void BM_StateLoadLongestLockWait (benchmark::State& state)
                 roundLongest = std::max (roundLongest, us);
             }
         });
-        for (int i = 0; i < 20; ++i)
+        for (int i = 0; i < loads; ++i)
         {
-            const auto& s = states[(size_t) (i % 2)];
-            synth.setStateInformation (s.getData(), (int) s.getSize());
+            const auto& s = i % 2 == 0 ? states.second : states.first;
+            synth.setState (s.getData(), (int) s.getSize(), false);
         }
         stop = true;
         probe.join();
@@ -72,4 +85,26 @@ static void BM_StateLoadLongestLockWait (benchmark::State& state)
     state.counters["longest_wait_us"] = longest;
     state.counters["median_round_longest_wait_us"] = longestPerRound[longestPerRound.size() / 2];
 }
+
+const StatePair& normalStates()
+{
+    static const StatePair states { stateWith ("Yaz", "Vow01", 8), stateWith ("PianoKey", "FM02", 8) };
+    return states;
+}
+} // namespace
+
+static void BM_StateLoadLongestLockWait (benchmark::State& state)
+{
+    measureLongestWait (state, normalStates(), 20);
+}
 BENCHMARK (BM_StateLoadLongestLockWait)->Unit (benchmark::kMillisecond)->Iterations (15);
+
+// The crafted 1 MB preset in turn with a normal one: the longest wait should stay that of
+// a normal load, whatever the file holds besides its settings.
+static void BM_StateLoadLongestLockWaitCraftedPreset (benchmark::State& state)
+{
+    static const StatePair states { normalStates().first, craftedPreset (normalStates().second) };
+    state.counters["crafted_bytes"] = (double) states.second.getSize();
+    measureLongestWait (state, states, 4);
+}
+BENCHMARK (BM_StateLoadLongestLockWaitCraftedPreset)->Unit (benchmark::kMillisecond)->Iterations (5);

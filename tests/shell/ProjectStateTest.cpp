@@ -132,6 +132,29 @@ TEST (ProjectState, ABareSynthStateFromAnOlderVersionLoadsAsAProgram)
     EXPECT_TRUE (c.listener.calls.contains ("updateToolBarFromModel 0"));
 }
 
+// Its "CCMap" is the project's controller map: restored, where a state without one (a
+// preset's) leaves the map alone.
+TEST (ProjectState, ABareSynthStateFromAnOlderVersionRestoresItsControllerMap)
+{
+    TavikSynthAudioProcessor older;
+    older.assignController (20, SynthParameter::reverbMix);
+    older.assignController (7, SynthParameter::glideTime);
+    juce::MemoryBlock bare;
+    older.getStateInformation (bare);
+
+    Controller c;
+    c.synth().assignController (74, SynthParameter::filter1Cutoff);
+    c.processor.setStateInformation (bare.getData(), (int) bare.getSize());
+    const std::vector<CCPair> restored { { 20, SynthParameter::reverbMix }, { 7, SynthParameter::glideTime } };
+    EXPECT_EQ (c.synth().midiCCManager.controlPairs, restored);
+
+    const Presets cat (true);
+    const auto& preset = cat.presets[7];
+    c.processor.setStateInformation (preset.data, (int) preset.dataSize);
+    EXPECT_EQ (c.synth().midiCCManager.controlPairs, restored);
+    EXPECT_EQ (c.model().getSelection().program, 7);
+}
+
 TEST (ProjectState, AFreshInstanceNamesWhatItPlaysAndItsStateRestoresToTheSameBytes)
 {
     Controller fresh;

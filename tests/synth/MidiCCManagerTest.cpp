@@ -81,7 +81,7 @@ TEST (MidiCCManager, DispatchDrivesEveryPairedParameterInPairOrderOnAnyChannel)
     EXPECT_EQ (r.calls, expected);
 }
 
-TEST (MidiCCManager, LearningIgnores123BindsTheNextControllerAndDoesNotApplyIt)
+TEST (MidiCCManager, LearningIgnores123BindsTheNextControllerAndAppliesIt)
 {
     RecordingMap r;
     r.map.startLearning (SynthParameter::reverbMix);
@@ -90,12 +90,11 @@ TEST (MidiCCManager, LearningIgnores123BindsTheNextControllerAndDoesNotApplyIt)
     EXPECT_TRUE (r.map.isLearning.load());
     EXPECT_TRUE (r.map.controlPairs.empty());
 
-    // The binding message drives nothing; the next message of that controller, in the
-    // same block, already does.
+    // The binding message already drives the parameter, and so does the next one.
     r.send ({ cc (20, 90), cc (20, 127) });
     EXPECT_FALSE (r.map.isLearning.load());
     EXPECT_EQ (r.map.controlPairs, pairs ({ { 20, SynthParameter::reverbMix } }));
-    EXPECT_EQ (r.calls, (std::vector<std::pair<int, float>> { { 27, 1.0f } }));
+    EXPECT_EQ (r.calls, (std::vector<std::pair<int, float>> { { 27, 90.0f / 127.0f }, { 27, 1.0f } }));
 
     // Learning an existing pair adds nothing.
     r.map.startLearning (SynthParameter::reverbMix);

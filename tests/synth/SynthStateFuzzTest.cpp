@@ -28,6 +28,29 @@ juce::String mutateText (juce::String text, juce::Random& rng)
     return text;
 }
 
+// Elements put in front of any tag: repeated or unknown children, hostile values, and
+// runs of empty elements.
+juce::String mutateStructure (juce::String text, juce::Random& rng)
+{
+    static const char* const elements[] = { "<osc1 _oscLevel=\"nan\" _semitone_tune=\"-99999\"/>", "<CCMap><CCPair cc=\"inf\"/></CCMap>",
+                                            "<lfo2 _beatRate=\"1e-320\" _isHzMode=\"0\"/>", "<filter2/>", "<noiseGen _noiseType=\"x\"/>",
+                                            "<_revParams/>", "<subOsc><subOsc/></subOsc>", "<CCPair cc=\"7\"/>" };
+    for (int n = rng.nextInt ({ 1, 6 }); --n >= 0;)
+    {
+        const auto at = text.indexOfChar (rng.nextInt (juce::jmax (1, text.length())), '<');
+        if (at < 0)
+            break;
+        juce::String inserted;
+        if (rng.nextInt (4) == 0)
+            for (int k = rng.nextInt ({ 1, 500 }); --k >= 0;)
+                inserted << "<e" << k % 5 << "/>";
+        else
+            inserted = elements[rng.nextInt ((int) std::size (elements))];
+        text = text.substring (0, at) + inserted + text.substring (at);
+    }
+    return text;
+}
+
 juce::MemoryBlock mutateBytes (juce::MemoryBlock block, juce::Random& rng)
 {
     auto* bytes = static_cast<char*> (block.getData());
@@ -85,7 +108,7 @@ TEST (SynthStateFuzz, DamagedStatesLeaveAPlayableSound)
         if (rng.nextBool())
         {
             auto text = juce::String::fromUTF8 (static_cast<const char*> (seed.getData()) + 8, (int) seed.getSize() - 9);
-            const auto mutated = mutateText (text, rng);
+            const auto mutated = rng.nextBool() ? mutateText (text, rng) : mutateStructure (text, rng);
             const auto length = juce::ByteOrder::swapIfBigEndian ((juce::uint32) mutated.getNumBytesAsUTF8());
             block.append ("VC2!", 4);
             block.append (&length, 4);

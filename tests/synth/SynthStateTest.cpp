@@ -172,6 +172,65 @@ TEST (SynthStateLoad, ControllerMapAsStored)
     EXPECT_EQ (pairs[4].cc, -1); // no such controller: never matches
 }
 
+TEST (SynthStateLoad, AMapIsRestoredOnlyWhenStoredIfAskedSo)
+{
+    using MapLoad = TavikSynthAudioProcessor::ControllerMapLoad;
+    auto synth = makeSynth();
+    synth->assignController (74, SynthParameter::filter1Cutoff);
+    const std::vector<CCPair> before { { 74, SynthParameter::filter1Cutoff } };
+
+    auto loadWith = [&] (const juce::String& xml, MapLoad mode)
+    {
+        auto b = blockOfXml (xml);
+        return synth->setState (b.getData(), (int) b.getSize(), mode);
+    };
+    ASSERT_TRUE (loadWith ("<T/>", MapLoad::restoreIfStored));
+    EXPECT_EQ (synth->midiCCManager.controlPairs, before);
+    ASSERT_TRUE (loadWith ("<T><CCMap><CCPair cc=\"5\" synthParameter=\"2\"/></CCMap></T>", MapLoad::keep));
+    EXPECT_EQ (synth->midiCCManager.controlPairs, before);
+    ASSERT_TRUE (loadWith ("<T><CCMap><CCPair cc=\"5\" synthParameter=\"2\"/></CCMap></T>", MapLoad::restoreIfStored));
+    EXPECT_EQ (synth->midiCCManager.controlPairs, (std::vector<CCPair> { { 5, SynthParameter::filter1Resonance } }));
+    ASSERT_TRUE (loadWith ("<T><CCMap/></T>", MapLoad::restoreIfStored));
+    EXPECT_TRUE (synth->midiCCManager.controlPairs.empty());
+}
+
+// Elements other than the first of each name are passed over, however many there are,
+// before or after the settings: the sound is that of the plain state.
+TEST (SynthStateLoad, ElementsBesideTheSettingsChangeNothing)
+{
+    auto source = makeSynth (44100.0, 256);
+    const auto preset = juce::File (goldenPath).loadFileAsString()
+                            .replace ("_osc1Preset=\"Classic\"", "_osc1Preset=\"Analog Strings\"")
+                            .replace ("<CCMap/>", "<CCMap><CCPair cc=\"74\" synthParameter=\"1\"/></CCMap>")
+                            .replace ("_filterType=\"0\" _cutoffFreq=\"1000.0\"", "_filterType=\"1\" _cutoffFreq=\"2500.0\"");
+    ASSERT_TRUE (load (*source, preset));
+    const auto plain = stateOf (*source, true);
+
+    auto xml = juce::AudioProcessor::getXmlFromBinary (plain.getData(), (int) plain.getSize());
+    ASSERT_NE (xml, nullptr);
+    for (int i = 0; i < 3000; ++i)
+        xml->prependChildElement (new juce::XmlElement ("x" + juce::String (i % 7)));
+    for (auto* later : { "<osc1 _oscLevel=\"0.1\"/>", "<filter1 _cutoffFreq=\"50.0\"/>", "<CCMap/>",
+                         "<lfo1 _waveform=\"3\"/>", "<noiseGen _isActive=\"1\"/>", "<subOsc _isActive=\"0\"/>",
+                         "<_revParams reverbActive=\"1\"/>", "<_delay0Params delayTime=\"5.0\"/>", "<drive2 pre_gain_dB=\"30\"/>" })
+        xml->addChildElement (juce::parseXML (later).release());
+    juce::MemoryBlock crafted;
+    juce::AudioProcessor::copyXmlToBinary (*xml, crafted);
+
+    auto a = makeSynth (44100.0, 256);
+    auto b = makeSynth (44100.0, 256);
+    ASSERT_TRUE (a->setState (plain.getData(), (int) plain.getSize(), true));
+    ASSERT_TRUE (b->setState (crafted.getData(), (int) crafted.getSize(), true));
+    EXPECT_EQ (textOf (stateOf (*b, true)), textOf (plain));
+    for (auto* s : { a.get(), b.get() })
+        s->forEachVoiceLocked ([] (WavetableVoice& v) { v.seedRandom (3); });
+    const auto outA = render (*a, 4096, chord());
+    const auto outB = render (*b, 4096, chord());
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < 4096; ++i)
+            ASSERT_EQ (outA.getSample (c, i), outB.getSample (c, i)) << c << " " << i;
+}
+
 TEST (SynthStateLoad, DelayFeedbackFollowsTheLineTimesInBeatRateMode)
 {
     auto synth = makeSynth();

@@ -24,15 +24,7 @@ juce::PopupMenu MidiControlComp::createMidiCCMenu (const std::vector<int>& assig
     }
     menu.addSubMenu ("  Assign MIDI CC#", assignMenu);
 
-    // The learn action runs after the menu has closed; it acts only if the control is still there.
-    auto* self = dynamic_cast<juce::Component*> (this);
-    juce::Component::SafePointer<juce::Component> guard (self);
-    menu.addItem ("  Learn MIDI CC#", [this, guard, self]
-    {
-        if (self == nullptr || guard != nullptr)
-            if (onLearn)
-                onLearn();
-    });
+    menu.addItem (learnId, "  Learn MIDI CC#");
 
     for (size_t i = 0; i < assigned.size(); ++i)
         menu.addItem (firstRemoveId + (int) i, "  Remove CC# " + juce::String (assigned[i]));
@@ -42,6 +34,13 @@ juce::PopupMenu MidiControlComp::createMidiCCMenu (const std::vector<int>& assig
 
 void MidiControlComp::applyMidiCCMenuChoice (int itemId, const std::vector<int>& assigned)
 {
+    if (itemId == learnId)
+    {
+        if (onLearn)
+            onLearn();
+        return;
+    }
+
     if (itemId >= firstAssignId && itemId < firstAssignId + numAssignableControllers)
     {
         if (onAssignCC)

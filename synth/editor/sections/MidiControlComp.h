@@ -14,9 +14,11 @@ class MidiControlComp
 {
 public:
     // Menu item ids. Assign items carry the controller number plus one (0 is no choice),
-    // remove items their position in the assigned list plus this base.
+    // remove items their position in the assigned list plus this base. Learn has an id of
+    // its own: a menu never triggers an item whose id is 0.
     static constexpr int firstAssignId = 1;
     static constexpr int numAssignableControllers = 128;
+    static constexpr int learnId = 500;
     static constexpr int firstRemoveId = 1000;
 
     MidiControlComp() = default;
@@ -35,7 +37,8 @@ public:
     // remove item per assigned controller in `assigned`.
     juce::PopupMenu createMidiCCMenu (const std::vector<int>& assigned);
 
-    // Carries out the menu's result `itemId` for the list the menu was built from.
+    // Carries out the menu's result `itemId` for the list the menu was built from. Learn is
+    // armed here, as the menu closes, so the very next controller message is learned.
     void applyMidiCCMenuChoice (int itemId, const std::vector<int>& assigned);
 
     // Shows the menu modally at the mouse and carries out the choice, unless the control

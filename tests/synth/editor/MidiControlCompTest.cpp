@@ -120,26 +120,36 @@ TEST (MidiControlComp, UnsetCallbacksAreSkipped)
     control.applyMidiCCMenuChoice (MidiControlComp::firstRemoveId, { 4 });
 }
 
-TEST (MidiControlComp, LearnRunsAfterTheMenuClosesAndOnlyWhileTheControlExists)
+// A menu triggers only enabled items with a non-zero id, and the choice comes back as
+// that id: learning is armed before showMidiCCMenu returns, with no message-loop turn.
+TEST (MidiControlComp, LearnIsAnItemAMenuCanTriggerAndArmsAsTheMenuCloses)
 {
-    for (bool deleteFirst : { false, true })
-    {
-        auto control = std::make_unique<CCSlider>();
-        CCLog log;
-        log.attach (*control, {});
-        auto menu = control->createMidiCCMenu ({});
-        juce::PopupMenu::MenuItemIterator it (menu);
-        it.next();
-        it.next();
-        ASSERT_EQ (it.getItem().text, "  Learn MIDI CC#");
-        auto action = it.getItem().action;
-        ASSERT_TRUE (action != nullptr);
+    CCSlider control;
+    const auto entries = entriesOf (control.createMidiCCMenu ({ 5 }));
+    ASSERT_EQ (entries[1].text, "  Learn MIDI CC#");
+    EXPECT_EQ (entries[1].id, MidiControlComp::learnId);
+    EXPECT_NE (entries[1].id, 0);
+    for (auto& other : entries)
+        if (other.text != entries[1].text)
+            EXPECT_NE (other.id, entries[1].id);
 
-        if (deleteFirst)
-            control.reset();
-        action();
-        EXPECT_EQ (log.learns, deleteFirst ? 0 : 1);
-    }
+    CCLog log;
+    log.attach (control, { 5 });
+    MenuRecorder recorder (MidiControlComp::learnId);
+    control.showMidiCCMenu();
+    EXPECT_EQ (log.learns, 1);
+    EXPECT_TRUE (log.assigned.empty());
+    EXPECT_TRUE (log.removed.empty());
+
+    // A control deleted while its menu is open arms nothing.
+    juce::Component owner;
+    auto* doomed = new CCSlider();
+    owner.addAndMakeVisible (doomed);
+    CCLog doomedLog;
+    doomedLog.attach (*doomed, {});
+    recorder.beforeChoosing = [&] { owner.deleteAllChildren(); };
+    doomed->showMidiCCMenu();
+    EXPECT_EQ (doomedLog.learns, 0);
 }
 
 TEST (MidiControlComp, AControlDeletedWhileItsMenuIsOpenIsLeftAlone)

@@ -5,9 +5,9 @@
 
 namespace
 {
-void broadcastError (const juce::String& message)
+void broadcastError (ProcessBroadcast::Origin instance, const juce::String& message)
 {
-    NotificationEvent ("Error", message, false).send();
+    NotificationEvent ("Error", message, false).send (instance);
 }
 } // namespace
 
@@ -56,13 +56,13 @@ void MainController::dispatch (const ButtonTestAction& action)
     {
         if (file == juce::File() || (! file.exists() && file.create().failed()))
         {
-            broadcastError ("Something went wrong while saving your project");
+            broadcastError (getEventHandler(), "Something went wrong while saving your project");
             return;
         }
         juce::MemoryBlock state;
         processor->getStateInformation (state);
         if (! file.replaceWithData (state.getData(), state.getSize()))
-            broadcastError ("Something went wrong while saving your project");
+            broadcastError (getEventHandler(), "Something went wrong while saving your project");
     }
     else if (action.kind == loadProject)
     {
@@ -71,7 +71,7 @@ void MainController::dispatch (const ButtonTestAction& action)
         // look like success.
         if (file == juce::File() || ! file.loadFileAsData (data) || data.isEmpty())
         {
-            broadcastError ("Something went wrong while loading your project");
+            broadcastError (getEventHandler(), "Something went wrong while loading your project");
             return;
         }
         processor->setStateInformation (data.getData(), (int) data.getSize());

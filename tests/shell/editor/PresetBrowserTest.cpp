@@ -148,8 +148,10 @@ TEST (ListPanel, ClicksSelectReportAndClose)
 TEST (ListPanel, NewRowsFadeInOneAfterAnother)
 {
     Browser b;
-    b.openCategory (1);
+    // The list's timer is driven by hand: no message loop runs, so no real tick comes first.
+    click (*b.panel.categoryList->rows[1]);
     auto& grid = *b.panel.objectList;
+    ASSERT_EQ (grid.rows.size(), 8);
     EXPECT_EQ (grid.rows[0]->getAlpha(), 0.0f);
     EXPECT_TRUE (grid.isTimerRunning());
 

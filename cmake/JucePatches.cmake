@@ -4,6 +4,10 @@
 # juce_vst3_state_trailer.patch: the VST3 wrapper trusted the size field of the private-data
 # trailer it appends to every saved state, so a damaged project crashed the host before the
 # plug-in's own reader saw a byte.
+#
+# juce_javascript_limits.patch: the script interpreter behind the developer console overflowed
+# the stack on deep recursion or nesting and grew arrays without bound; it now ends such a
+# script with an error. Only .cpp files may be patched: other files include the original headers.
 
 function(tavik_patch_juce_module module patch_file)
     set(patched_root ${CMAKE_BINARY_DIR}/juce_patched)
@@ -28,14 +32,17 @@ function(tavik_patch_juce_module module patch_file)
         file(WRITE ${stamp} "${JUCE_MODULES_DIR} ${patch_hash}")
     endif()
 
-    # The module's wrapper targets take their sources from the patched copy.
-    foreach(target IN ITEMS ${module}_VST3)
+    # The module's target and its wrapper targets take their sources from the patched copy.
+    foreach(target IN ITEMS ${module} ${module}_VST3)
         if(TARGET ${target})
             get_target_property(sources ${target} INTERFACE_SOURCES)
-            list(TRANSFORM sources REPLACE "^${JUCE_MODULES_DIR}/${module}/" "${patched_root}/${module}/")
-            set_property(TARGET ${target} PROPERTY INTERFACE_SOURCES ${sources})
+            if(sources)
+                list(TRANSFORM sources REPLACE "^${JUCE_MODULES_DIR}/${module}/" "${patched_root}/${module}/")
+                set_property(TARGET ${target} PROPERTY INTERFACE_SOURCES ${sources})
+            endif()
         endif()
     endforeach()
 endfunction()
 
 tavik_patch_juce_module(juce_audio_plugin_client ${CMAKE_SOURCE_DIR}/cmake/patches/juce_vst3_state_trailer.patch)
+tavik_patch_juce_module(juce_core ${CMAKE_SOURCE_DIR}/cmake/patches/juce_javascript_limits.patch)

@@ -134,6 +134,7 @@ void openDownloadLink (const juce::String& version, const juce::String& download
     const bool opened = desktop.openInBrowser (juce::URL (link));
 
     const auto message = opened ? utf8 ("在浏览器中下载") : utf8 ("无法打开浏览器，链接已复制到剪贴板");
-    NotificationEvent ({}, juce::translate (message)).send();
+    // Which window's OK ran is not known here; like the notice, the answer goes to every window.
+    NotificationEvent ({}, juce::translate (message)).send (ProcessBroadcast::everyInstance);
 }
 } // namespace update

@@ -80,7 +80,7 @@ void MainController::dispatch (const PresetEvent& event)
         case selectPreset:      selectRequested (event); break;
         case saveUserPreset:    saveRequested(); break;
         case renamePreset:      renameRequested (event); break;
-        case showPresetBrowser: event.send(); break;
+        case showPresetBrowser: event.send (getEventHandler()); break;
         case deletePreset:      deleteRequested (event); break;
         default:                refreshAfterPresetRequest (false); break;
     }

@@ -10,9 +10,9 @@ namespace
 // A project holds one sound and the shell's few values: some kilobytes.
 constexpr size_t maxProjectFileSize = 16 << 20;
 
-void broadcastError (const juce::String& message)
+void broadcastError (ProcessBroadcast::Origin instance, const juce::String& message)
 {
-    NotificationEvent ("Error", message, false).send();
+    NotificationEvent ("Error", message, false).send (instance);
 }
 } // namespace
 
@@ -63,13 +63,13 @@ void MainController::dispatch (const ButtonTestAction& action)
     {
         if (file == juce::File() || file.getParentDirectory().createDirectory().failed())
         {
-            broadcastError ("Something went wrong while saving your project");
+            broadcastError (getEventHandler(), "Something went wrong while saving your project");
             return;
         }
         juce::MemoryBlock state;
         processor->getStateInformation (state);
         if (const auto written = userfiles::replaceFile (file, state.getData(), state.getSize()); written.failed())
-            broadcastError ("Something went wrong while saving your project\n" + written.getErrorMessage());
+            broadcastError (getEventHandler(), "Something went wrong while saving your project\n" + written.getErrorMessage());
     }
     else if (action.kind == loadProject)
     {
@@ -79,7 +79,7 @@ void MainController::dispatch (const ButtonTestAction& action)
         const auto read = userfiles::readFile (file, maxProjectFileSize, data);
         if (! read.wasRead() || data.isEmpty())
         {
-            broadcastError ("Something went wrong while loading your project" + (read.reason.isEmpty() ? juce::String() : "\n" + read.reason));
+            broadcastError (getEventHandler(), "Something went wrong while loading your project" + (read.reason.isEmpty() ? juce::String() : "\n" + read.reason));
             return;
         }
         processor->setStateInformation (data.getData(), (int) data.getSize());

@@ -44,7 +44,7 @@ void TavikStudioAudioProcessor::notifyUpdate()
             return;
 
         asyncEventManager.triggerEvent ([version = *version, downloadUrl = service.downloadUrl] (long long) {
-            update::makeUpdateNotice (version, downloadUrl).send();
+            update::makeUpdateNotice (version, downloadUrl).send (ProcessBroadcast::everyInstance);
         });
     };
 

@@ -156,14 +156,28 @@ void DebugerComponent::add (long long timeInSamples, std::shared_ptr<juce::MidiB
     asyncEvents.triggerEvent ([this, timeInSamples, buffer] (long long) { appendMidi (timeInSamples, *buffer); });
 }
 
+juce::String DebugerComponent::describeMidi (long long timeInSamples, const juce::MidiBuffer& buffer)
+{
+    const int numEvents = buffer.getNumEvents();
+    const int firstShown = juce::jmax (0, numEvents - maxMidiLines);
+
+    juce::StringArray lines { juce::String() };
+    if (firstShown > 0)
+        lines.add ("(" + juce::String (firstShown) + " earlier MIDI events not shown)");
+
+    int index = 0;
+    for (const auto meta : buffer)
+        if (index++ >= firstShown)
+            lines.add (juce::String (timeInSamples + meta.samplePosition) + " " + meta.getMessage().getDescription());
+
+    return "\n" + lines.joinIntoString ("\n");
+}
+
 void DebugerComponent::appendMidi (long long timeInSamples, const juce::MidiBuffer& buffer)
 {
-    juce::String t ("\n");
     for (const auto meta : buffer)
     {
         const auto message = meta.getMessage();
-        t << "\n" << juce::String (timeInSamples + meta.samplePosition) << " " << message.getDescription();
-
         if (message.isNoteOn())
             midiStates->notes[(size_t) message.getNoteNumber()] = true;
         else if (message.isNoteOff())
@@ -173,7 +187,7 @@ void DebugerComponent::appendMidi (long long timeInSamples, const juce::MidiBuff
     }
 
     // Trimmed as every log line is, so that a stream of MIDI alone cannot grow it without bound.
-    appendQueued (t);
+    appendQueued (describeMidi (timeInSamples, buffer));
     midiStates->repaint();
 }
 

@@ -50,6 +50,12 @@ public:
 
     static constexpr int maxLogChars = 3000;
 
+    // The log keeps its last maxLogChars characters, so of one MIDI buffer only the newest
+    // events can show: only they are described, and one line counts those left out. Building
+    // a buffer's text then costs the same however many events it holds.
+    static constexpr int maxMidiLines = 100;
+    static juce::String describeMidi (long long timeInSamples, const juce::MidiBuffer& buffer);
+
     class MidiStatesComponent : public Editor
     {
     public:

@@ -60,7 +60,8 @@ EventHandler* MasterEditor::getEventHandler() const
 
 void MasterEditor::dispatch (const NotificationEvent& event)
 {
-    event.send();
+    // A notification queued on this instance's bus shows in this instance's window only.
+    event.send (getEventHandler());
 }
 
 void MasterEditor::handleAsyncUpdate()

@@ -19,10 +19,10 @@ TavikStudioAudioProcessorEditor::TavikStudioAudioProcessorEditor (TavikStudioAud
     addAndMakeVisible (resizeCorner);
     resizeCorner.setAlpha (0.5f);
 
-    ProcessBroadcast::addListener (this);
-
     if (auto controller = lockController())
     {
+        // This window takes the broadcasts of its own instance and the shared ones.
+        ProcessBroadcast::addListener (this, controller->getEventHandler());
         if (auto* bus = controller->getEventHandler())
             bus->addCaller<TavikStudioAudioProcessorEditor, ToolTipEvent> (this, &TavikStudioAudioProcessorEditor::dispatch);
         setOpenGl (controller->plugin.settings.useOpenGl);

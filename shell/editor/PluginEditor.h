@@ -18,7 +18,8 @@ class MainController;
 // The window the host opens for the plug-in: a thin frame around the long-lived body
 // (MasterEditor), with the overlays that live and die with the window: the preset browser,
 // the notifications and the hidden developer console. It receives the process-wide
-// broadcast: notifications become toasts, preset messages open the browser.
+// broadcast (its own instance's messages and the shared ones): notifications become toasts,
+// preset messages open the browser.
 class TavikStudioAudioProcessorEditor : public juce::AudioProcessorEditor,
                                         public juce::ActionListener,
                                         private juce::Timer

@@ -158,5 +158,5 @@ void PresetBrowserContents::favouriteToggled (MainController& controller, const 
 
     const auto saved = controller.plugin.settings.toggleFavouritePreset (preset.category.toStdString(), preset.name.toStdString());
     if (saved.message.isNotEmpty())
-        NotificationEvent ({}, saved.message).send();
+        NotificationEvent ({}, saved.message).send (controller.getEventHandler());
 }

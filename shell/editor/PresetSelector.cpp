@@ -194,13 +194,18 @@ void PresetSelector::askToDelete()
     const auto presetName = preset.name;
     const auto categoryName = preset.category != nullptr ? preset.category->name : juce::String();
 
-    // The OK may be clicked in any shell window of the process, and after this selector is
-    // gone: it reaches the selector only through a weak reference.
+    // The confirmation shows in this instance's window only.
+    auto* bus = getEventHandler();
+    if (bus == nullptr)
+        return;
+
+    // The OK may be clicked after this selector is gone: it reaches the selector only through
+    // a weak reference.
     juce::Component::SafePointer<PresetSelector> self (this);
     NotificationEvent (translated ("\xe5\x88\xa0\xe9\x99\xa4\xe9\xa2\x84\xe8\xae\xbe"),
                        translated ("\xe6\x98\xaf\xe5\x90\xa6\xe7\xa1\xae\xe5\xae\x9e\xe8\xa6\x81\xe5\x88\xa0\xe9\x99\xa4\xe9\xa2\x84\xe8\xae\xbe\xef\xbc\x9f"),
                        true, [self, presetName, categoryName, i] { confirmDelete (self, presetName, categoryName, i); })
-        .send();
+        .send (bus);
 }
 
 void PresetSelector::confirmDelete (juce::Component::SafePointer<PresetSelector> selector, const juce::String& presetName,
@@ -231,8 +236,10 @@ void PresetSelector::mouseExit (const juce::MouseEvent&)
 
 void PresetSelector::mouseUp (const juce::MouseEvent& e)
 {
+    // Opens the browser of this instance's window, not those of other instances.
     if (e.mods.isLeftButtonDown() && getNameArea().contains (e.getPosition()))
-        PresetEvent ((int) showPresetBrowser, -1, {}).send();
+        if (auto* bus = getEventHandler())
+            PresetEvent ((int) showPresetBrowser, -1, {}).send (bus);
 }
 
 void PresetSelector::resized()

@@ -5,14 +5,26 @@
 
 namespace
 {
+struct Entry
+{
+    juce::ActionListener* listener;
+    ProcessBroadcast::Origin instance;
+
+    bool receives (ProcessBroadcast::Origin origin) const
+    {
+        return origin == ProcessBroadcast::everyInstance || instance == ProcessBroadcast::everyInstance || instance == origin;
+    }
+};
+
 struct Registry
 {
     juce::CriticalSection lock;
-    std::vector<juce::ActionListener*> listeners;
+    std::vector<Entry> entries;
 
-    bool contains (juce::ActionListener* l) const
+    const Entry* find (juce::ActionListener* l) const
     {
-        return std::find (listeners.begin(), listeners.end(), l) != listeners.end();
+        const auto it = std::find_if (entries.begin(), entries.end(), [l] (const Entry& e) { return e.listener == l; });
+        return it != entries.end() ? &*it : nullptr;
     }
 };
 
@@ -25,43 +37,46 @@ Registry& registry()
 
 namespace ProcessBroadcast
 {
-void addListener (juce::ActionListener* listener)
+void addListener (juce::ActionListener* listener, Origin instance)
 {
     if (listener == nullptr)
         return;
 
     auto& r = registry();
     const juce::ScopedLock sl (r.lock);
-    if (! r.contains (listener))
-        r.listeners.push_back (listener);
+    if (r.find (listener) == nullptr)
+        r.entries.push_back ({ listener, instance });
 }
 
 void removeListener (juce::ActionListener* listener)
 {
     auto& r = registry();
     const juce::ScopedLock sl (r.lock);
-    r.listeners.erase (std::remove (r.listeners.begin(), r.listeners.end(), listener), r.listeners.end());
+    r.entries.erase (std::remove_if (r.entries.begin(), r.entries.end(), [listener] (const Entry& e) { return e.listener == listener; }),
+                     r.entries.end());
 }
 
-int getNumListeners()
+int getNumListeners (Origin origin)
 {
     auto& r = registry();
     const juce::ScopedLock sl (r.lock);
-    return (int) r.listeners.size();
+    return (int) std::count_if (r.entries.begin(), r.entries.end(), [origin] (const Entry& e) { return e.receives (origin); });
 }
 
-void send (const juce::String& message)
+void send (const juce::String& message, Origin origin)
 {
-    if (getNumListeners() == 0)
+    if (getNumListeners (origin) == 0)
         return;
 
-    juce::MessageManager::callAsync ([message]
+    juce::MessageManager::callAsync ([message, origin]
     {
         auto& r = registry();
         std::vector<juce::ActionListener*> targets;
         {
             const juce::ScopedLock sl (r.lock);
-            targets = r.listeners;
+            for (const auto& e : r.entries)
+                if (e.receives (origin))
+                    targets.push_back (e.listener);
         }
 
         // Listeners register and unregister on the message thread, so one still
@@ -71,7 +86,7 @@ void send (const juce::String& message)
             bool stillRegistered = false;
             {
                 const juce::ScopedLock sl (r.lock);
-                stillRegistered = r.contains (listener);
+                stillRegistered = r.find (listener) != nullptr;
             }
 
             if (stillRegistered)

@@ -41,9 +41,9 @@ juce::String PresetEvent::toBroadcastText() const
     return toBroadcastXml (toValueTree());
 }
 
-void PresetEvent::send() const
+void PresetEvent::send (ProcessBroadcast::Origin origin) const
 {
-    ProcessBroadcast::send (toBroadcastText());
+    ProcessBroadcast::send (toBroadcastText(), origin);
 }
 
 std::pair<juce::String, juce::String> PresetEvent::getNameAndCategory() const
@@ -99,11 +99,11 @@ juce::String NotificationEvent::toBroadcastText() const
     return toBroadcastXml (toValueTree());
 }
 
-void NotificationEvent::send() const
+void NotificationEvent::send (ProcessBroadcast::Origin origin) const
 {
     // With no window to receive it, a parked OK action could never be taken.
-    if (ProcessBroadcast::getNumListeners() == 0)
+    if (ProcessBroadcast::getNumListeners (origin) == 0)
         return;
 
-    ProcessBroadcast::send (toBroadcastText());
+    ProcessBroadcast::send (toBroadcastText(), origin);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/events/Broadcast.h"
 #include "shell/events/EventHandler.h"
 
 #include <juce_core/juce_core.h>
@@ -45,8 +46,8 @@ struct PresetEvent : public EventHandler::Event
     // The broadcast text (XML) of this event.
     juce::String toBroadcastText() const;
 
-    // Broadcasts the event to every shell window of the process.
-    void send() const;
+    // Broadcasts the event to the shell windows of its origin (see ProcessBroadcast).
+    void send (ProcessBroadcast::Origin origin) const;
 
     // A delete request names "preset;;category"; split at the first ";;"
     // (no separator: the whole text is the name and the category is empty).
@@ -98,7 +99,8 @@ struct NotificationEvent : public EventHandler::Event
     // Builds the broadcast tree, parking the OK action on the way.
     juce::ValueTree toValueTree() const;
     juce::String toBroadcastText() const;
-    void send() const;
+    // Broadcasts the notification to the shell windows of its origin (see ProcessBroadcast).
+    void send (ProcessBroadcast::Origin origin) const;
 
     struct PendingAction
     {

@@ -1,6 +1,7 @@
 // Glide, and the editor's own preset list and "Save" button (kept in the header, which the
 // layout never shows).
 #include "shell/events/Events.h"
+#include "shell/events/GObject.h"
 #include "synth/TavikSynthAudioProcessor.h"
 #include "synth/editor/SectionLook.h"
 #include "synth/editor/TavikSynthAudioProcessorEditor.h"
@@ -35,8 +36,10 @@ void TavikSynthAudioProcessorEditor::saveEditorPreset()
     const auto saved = presetFiles.save (state);
     if (saved.number == 0)
     {
-        // Nothing was written: say so, and list nothing that cannot be loaded.
-        NotificationEvent (juce::translate ("Save"), saved.error).send();
+        // Nothing was written: say so in this instance's window, and list nothing that cannot be loaded.
+        if (auto* shell = findParentComponentOfClass<WithEventHandler>())
+            if (auto* bus = shell->getEventHandler())
+                NotificationEvent (juce::translate ("Save"), saved.error).send (bus);
         return;
     }
     // The item's id is the file's number, so choosing it loads that very file.

@@ -3,6 +3,7 @@
 #include "net/support/Routes.h"
 #include "net/support/ServicePin.h"
 #include "shell/PluginProcessor.h"
+#include "shell/editor/PluginEditor.h"
 
 #include <gtest/gtest.h>
 
@@ -160,4 +161,27 @@ TEST (UpdateCheckStress, WindowsChecksAndUnloadingOverlap)
     EXPECT_GE (catcher.notices.size(), 3u); // at least every round that waited for its check
     for (const auto& notice : catcher.notices)
         EXPECT_EQ (notice.title, utf8 ("新的更新1.0.5"));
+}
+
+// The update notice concerns the whole process: it shows in the window of every instance.
+TEST (UpdateCheck, TheNoticeShowsInEveryInstancesWindow)
+{
+    LoopbackService loopback (textReply ("1.0.5\n"));
+    FakeDesktop desktop;
+
+    TavikStudioAudioProcessor checking, checked;
+    checked.updateChecked = true; // only the first instance asks
+    std::unique_ptr<juce::AudioProcessorEditor> windows[] = { std::unique_ptr<juce::AudioProcessorEditor> (checked.createEditorIfNeeded()),
+                                                              std::unique_ptr<juce::AudioProcessorEditor> (checking.createEditorIfNeeded()) };
+    auto toasts = [] (std::unique_ptr<juce::AudioProcessorEditor>& w) -> auto&
+    {
+        return dynamic_cast<TavikStudioAudioProcessorEditor&> (*w).notificationPanel.notifications;
+    };
+    ASSERT_TRUE (pumpUntil ([&] { return toasts (windows[0]).size() + toasts (windows[1]).size() >= 2; }));
+    EXPECT_TRUE (checkEnded (checking));
+    for (auto& w : windows)
+    {
+        ASSERT_EQ (toasts (w).size(), 1u);
+        EXPECT_EQ (toasts (w)[0]->titleLabel.getText(), utf8 ("新的更新1.0.5"));
+    }
 }

@@ -65,7 +65,7 @@ TEST (UpdateNotice, OkCopiesAndOpensTheLinkOfTheCheckedVersion)
         FakeDesktop desktop (browserOpens);
         NoticeCatcher catcher;
 
-        update::makeUpdateNotice ("1.0.5", "https://service.test/download.php").send();
+        update::makeUpdateNotice ("1.0.5", "https://service.test/download.php").send (ProcessBroadcast::everyInstance);
         ASSERT_TRUE (catcher.waitFor (1));
         EXPECT_EQ (catcher.notices[0].title, utf8 ("新的更新1.0.5"));
         EXPECT_EQ (catcher.notices[0].message, utf8 ("您想下载吗？"));

@@ -8,7 +8,7 @@ namespace
 // Stands for one shell window: parses the broadcast and takes a notification's OK action.
 struct Window : juce::ActionListener
 {
-    Window() { ProcessBroadcast::addListener (this); }
+    explicit Window (ProcessBroadcast::Origin instance = ProcessBroadcast::everyInstance) { ProcessBroadcast::addListener (this, instance); }
     ~Window() override { ProcessBroadcast::removeListener (this); }
 
     void actionListenerCallback (const juce::String& text) override
@@ -33,7 +33,7 @@ void pumpMessages()
 TEST (Broadcast, PresetEventReachesEveryWindowAsParsableXml)
 {
     Window a, b;
-    PresetEvent (showPresetBrowser).send();
+    PresetEvent (showPresetBrowser).send (ProcessBroadcast::everyInstance);
     EXPECT_TRUE (a.received.isEmpty()) << "delivery is asynchronous";
     pumpMessages();
 
@@ -55,7 +55,7 @@ TEST (Broadcast, AWindowClosedBeforeDeliveryIsNotCalled)
 {
     Window stays;
     auto closes = std::make_unique<Window>();
-    PresetEvent (showPresetBrowser).send();
+    PresetEvent (showPresetBrowser).send (ProcessBroadcast::everyInstance);
     closes.reset();
     pumpMessages();
     EXPECT_EQ (stays.received.size(), 1);
@@ -71,8 +71,8 @@ TEST (Broadcast, NotificationOkActionGoesToTheFirstWindowOnly)
 
     Window first, second;
     int clicks = 0;
-    NotificationEvent ("", "Update available", true, [&clicks] { ++clicks; }).send();
-    NotificationEvent ("T", "no action", false).send();
+    NotificationEvent ("", "Update available", true, [&clicks] { ++clicks; }).send (ProcessBroadcast::everyInstance);
+    NotificationEvent ("T", "no action", false).send (ProcessBroadcast::everyInstance);
     pumpMessages();
 
     ASSERT_EQ (first.received.size(), 2);
@@ -92,6 +92,38 @@ TEST (Broadcast, NotificationOkActionGoesToTheFirstWindowOnly)
     EXPECT_TRUE ((bool) withOk.getProperty ("has-ok-button"));
     const juce::ScopedLock sl (NotificationEvent::_lock);
     EXPECT_EQ (NotificationEvent::_functions.size(), parkedBefore);
+}
+
+// Two instances' windows and a listener of no instance: what one instance sends reaches its own
+// window (and the listener of all), what is sent to every instance reaches all three.
+TEST (Broadcast, AnInstancesMessagesReachOnlyItsOwnWindows)
+{
+    EventHandler busA, busB, busWithoutWindow;
+    Window a (&busA), b (&busB), all;
+    int clicks = 0;
+
+    PresetEvent (showPresetBrowser).send (&busA);
+    NotificationEvent ("", "Delete?", true, [&clicks] { ++clicks; }).send (&busB);
+    NotificationEvent ("", "Update available").send (ProcessBroadcast::everyInstance);
+    pumpMessages();
+
+    EXPECT_EQ (a.received.size(), 2);
+    EXPECT_TRUE (a.received[0].contains ("PresetEvent"));
+    EXPECT_TRUE (a.received[1].contains ("Update available"));
+    EXPECT_EQ (b.received.size(), 2);
+    EXPECT_TRUE (b.received[0].contains ("Delete?"));
+    EXPECT_TRUE (b.received[1].contains ("Update available"));
+    EXPECT_EQ (all.received.size(), 3);
+
+    // The OK action went to the instance's window (the listener of all came later).
+    ASSERT_EQ (b.okActions.size(), 1u);
+    EXPECT_TRUE (a.okActions.empty());
+    b.okActions[0]();
+    EXPECT_EQ (clicks, 1);
+
+    EXPECT_EQ (ProcessBroadcast::getNumListeners (&busA), 2);
+    EXPECT_EQ (ProcessBroadcast::getNumListeners (ProcessBroadcast::everyInstance), 3);
+    EXPECT_EQ (ProcessBroadcast::getNumListeners (&busWithoutWindow), 1);
 }
 
 TEST (Broadcast, RegistryParksOnlyRealActionsAndGivesEachOnce)

@@ -89,6 +89,42 @@ TEST_F (Console, ScriptErrorsAndTheScriptSurface)
     EXPECT_TRUE (upper == "\n\n>>> JS 1+1\nUndefined" || upper.startsWith ("\n\n>>> JS 1+1\nError")) << upper;
 }
 
+// Scripts that would overflow the interpreter's stack or grow without bound end in an error
+// line; the console, and the host with it, carries on.
+TEST_F (Console, RunawayScriptsEndInAnErrorAndTheConsoleCarriesOn)
+{
+    const juce::String deep = juce::String::repeatedString ("(", 20000);
+    const std::vector<std::pair<juce::String, juce::String>> cases {
+        { "js (function(){ function f(){ return f(); } return f(); })()", "Too much recursion" },
+        { "js (function(){ function f(n){ return 1 + (2 * (3 - f(n + 1))); } return f(0); })()", "Too much recursion" },
+        { "js " + deep, "Nesting too deep" },
+        { "js " + deep + "1" + juce::String::repeatedString (")", 20000), "Nesting too deep" },
+        { "js " + juce::String::repeatedString ("!", 20000) + "1", "Nesting too deep" },
+        { "js 1" + juce::String::repeatedString ("+1", 100000), "Nesting too deep" },
+        { "js (function(){ var o = {}; return o" + juce::String::repeatedString (".p", 20000) + "; })()", "Nesting too deep" },
+        { "js (function(){ var a=[]; a[2000000000]=1; })()", "Array too large" },
+        { "js (function(){ var a=[]; a[-1]=1; })()", "Array index out of range" },
+        { "js (function(){ var a=[]; while (true) a.push(1, 2, 3); })()", "Array too large" },
+        { "js (function(){ var s='ab'; while (true) s = s + s; })()", "String too long" },
+    };
+    for (const auto& [line, message] : cases)
+    {
+        const auto printed = run (line);
+        EXPECT_TRUE (printed.contains ("\nError")) << line.substring (0, 80);
+        EXPECT_TRUE (printed.fromLastOccurrenceOf ("\nError", false, false).contains (message)) << line.substring (0, 80) << " printed " << printed.getLastCharacters (300);
+    }
+
+    // Within the limits, recursion, nesting and arrays work as before.
+    const std::vector<std::pair<juce::String, juce::String>> fine {
+        { "js (function(){ function f(n){ return n < 2 ? 1 : n * f(n - 1); } return f(12); })()", "479001600" },
+        { "js " + juce::String::repeatedString ("(", 40) + "7" + juce::String::repeatedString (")", 40), "7" },
+        { "js (function(){ var a=[]; a[1000]=5; return a.length; })()", "1001" },
+        { "js 2*3", "6" },
+    };
+    for (const auto& [line, value] : fine)
+        EXPECT_TRUE (run (line).endsWith ("\n" + value)) << line;
+}
+
 TEST_F (Console, OpacityHideAndClose)
 {
     auto alpha = [this] { return console.outputEditor.findColour (juce::TextEditor::backgroundColourId).getAlpha(); };
@@ -189,4 +225,28 @@ TEST_F (Console, MidiLinesLightLampsAndStayBounded)
     pump (50);
     EXPECT_LE (console.getLogText().length(), DebugerComponent::maxLogChars);
     EXPECT_TRUE (console.getLogText().endsWith ("Note on D3 Velocity 90 Channel 2"));
+}
+
+// However many events a buffer holds, its text is the newest few and a count of the rest; the
+// lamps still see every event.
+TEST_F (Console, AHugeMidiBufferIsDescribedByItsNewestEvents)
+{
+    const int numEvents = 10000;
+    auto many = std::make_shared<juce::MidiBuffer>();
+    for (int i = 0; i < numEvents; ++i)
+        many->addEvent (juce::MidiMessage::noteOn (1, i % 128, (juce::uint8) 100), i);
+
+    const auto text = DebugerComponent::describeMidi (1000, *many);
+    EXPECT_LE (text.length(), DebugerComponent::maxMidiLines * 60);
+    EXPECT_TRUE (text.startsWith ("\n\n(" + juce::String (numEvents - DebugerComponent::maxMidiLines) + " earlier MIDI events not shown)\n"));
+    const auto last = juce::MidiMessage::noteOn (1, (numEvents - 1) % 128, (juce::uint8) 100).getDescription();
+    EXPECT_TRUE (text.endsWith ("\n" + juce::String (1000 + numEvents - 1) + " " + last));
+
+    for (int i = 0; i < 20; ++i)
+        console.add (i * numEvents, many);
+    pump (200);
+    EXPECT_LE (console.getLogText().length(), DebugerComponent::maxLogChars);
+    EXPECT_TRUE (console.getLogText().endsWith (last));
+    for (int note = 0; note < 128; ++note)
+        EXPECT_TRUE (console.isNoteLit (note)) << note;
 }

@@ -149,8 +149,10 @@ TEST (ListPanel, ClicksSelectReportAndClose)
 TEST (ListPanel, NewRowsFadeInOneAfterAnother)
 {
     Browser b;
-    b.openCategory (1);
+    // The list's timer is driven by hand: no message loop runs, so no real tick comes first.
+    click (*b.panel.categoryList->rows[1]);
     auto& grid = *b.panel.objectList;
+    ASSERT_EQ (grid.rows.size(), 8);
     EXPECT_EQ (grid.rows[0]->getAlpha(), 0.0f);
     EXPECT_TRUE (grid.isTimerRunning());
 
@@ -292,16 +294,16 @@ struct SelectRequests
 };
 } // namespace
 
-TEST_F (BrowserWindow, OpensInEveryWindowOnTheCurrentPresetAndSelectsOnAClick)
+TEST_F (BrowserWindow, OpensInItsInstancesWindowOnTheCurrentPresetAndSelectsOnAClick)
 {
     OpenWindow first, second;
     auto& browser = first.window().presetBrowser;
     EXPECT_FALSE (browser.isVisible());
 
-    PresetEvent ((int) showPresetBrowser, -1, {}).send();
+    PresetEvent ((int) showPresetBrowser, -1, {}).send (first.controller().getEventHandler());
     pump();
     ASSERT_TRUE (browser.isVisible());
-    EXPECT_TRUE (second.window().presetBrowser.isVisible());
+    EXPECT_FALSE (second.window().presetBrowser.isVisible());
 
     // A fresh instance plays the first factory preset: its category and row are selected.
     const Presets catalogue (true);
@@ -348,7 +350,7 @@ TEST_F (BrowserWindow, OpensInEveryWindowOnTheCurrentPresetAndSelectsOnAClick)
 TEST_F (BrowserWindow, StarsAreKeptInTheSettingsFileAcrossInstances)
 {
     OpenWindow first, second;
-    PresetEvent ((int) showPresetBrowser, -1, {}).send();
+    PresetEvent ((int) showPresetBrowser, -1, {}).send (ProcessBroadcast::everyInstance);
     pump();
 
     auto& a = first.window().presetBrowser;
@@ -372,7 +374,7 @@ TEST_F (BrowserWindow, StarsAreKeptInTheSettingsFileAcrossInstances)
     EXPECT_EQ (onDisk(), (model::Favorites { { pairOf (idA), pairOf (idB) } }));
 
     // Shown again, each window lists both, starred in 全部, their categories and the favourites.
-    PresetEvent ((int) showPresetBrowser, -1, {}).send();
+    PresetEvent ((int) showPresetBrowser, -1, {}).send (ProcessBroadcast::everyInstance);
     pump();
     ASSERT_EQ (a.categories.back().objects.size(), 2u);
     EXPECT_EQ (a.categories.back().objects[0].id, idA);

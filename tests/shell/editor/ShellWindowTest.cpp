@@ -71,11 +71,11 @@ TEST (ShellWindow, TheConsoleOpensOnTheThirdCommandRightClick)
     EXPECT_TRUE (window.debugerComponent.isWritable());
 }
 
-TEST (ShellWindow, BroadcastNotificationsShowInEveryWindowAndOkRunsOnce)
+TEST (ShellWindow, SharedNotificationsShowInEveryWindowAndOkRunsOnce)
 {
     OpenWindow first, second;
     int okRuns = 0;
-    NotificationEvent ("Title", "Message", true, [&okRuns] { ++okRuns; }).send();
+    NotificationEvent ("Title", "Message", true, [&okRuns] { ++okRuns; }).send (ProcessBroadcast::everyInstance);
     pump();
 
     for (auto* w : { &first, &second })
@@ -96,6 +96,27 @@ TEST (ShellWindow, BroadcastNotificationsShowInEveryWindowAndOkRunsOnce)
     first.window().actionListenerCallback ("not xml at all");
     first.window().actionListenerCallback ("<Other title=\"x\"/>");
     EXPECT_EQ (first.window().notificationPanel.notifications.size(), 1u);
+}
+
+// Two instances in one process: what one instance's window raises acts on that window only.
+TEST (ShellWindow, AnInstancesClicksAndNoticesActOnItsOwnWindowOnly)
+{
+    OpenWindow first, second;
+    auto& selector = first.body().getToolBar()->presetSelector;
+    selector.mouseUp (mouseAt (selector, selector.getNameArea().getCentre(), juce::ModifierKeys::leftButtonModifier));
+    pump();
+    EXPECT_TRUE (first.window().presetBrowser.isVisible());
+    EXPECT_FALSE (second.window().presetBrowser.isVisible());
+
+    // A preset error of the second instance, and its delete confirmation with the OK action.
+    second.controller().getEventHandler()->triggerEvent<PresetEvent> ((int) renamePreset, 100000, "New name");
+    second.controller().plugin.currentProgram = 0;
+    second.body().getToolBar()->presetSelector.askToDelete();
+    pump (60);
+    auto& toasts = second.window().notificationPanel.notifications;
+    ASSERT_EQ (toasts.size(), 2u);
+    EXPECT_NE ((toasts[0]->okButton == nullptr), (toasts[1]->okButton == nullptr)); // the confirmation's OK is here
+    EXPECT_TRUE (first.window().notificationPanel.notifications.empty());
 }
 
 TEST (ShellWindow, NotificationsQueuedOnTheBusBecomeToasts)

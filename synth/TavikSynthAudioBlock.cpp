@@ -104,7 +104,10 @@ void TavikSynthAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, j
     if (k > 1e-7f)
     {
         reverb.processStereo (left, right, n);
-        buffer.applyGain (0.5f);
+        // Through the channels, not the buffer: when no voice wrote to the block, the buffer
+        // still counts as cleared and its own gain would leave the reverb's output at double.
+        juce::FloatVectorOperations::multiply (left, 0.5f, n);
+        juce::FloatVectorOperations::multiply (right, 0.5f, n);
     }
 
     for (int i = 0; i < n; ++i)

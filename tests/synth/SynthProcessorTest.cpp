@@ -250,3 +250,37 @@ TEST (SynthProcessor, HostTempoRescalesBeatModeDelaysAndLfosAndIgnoresNonsense)
     EXPECT_NEAR (synth->delay0Params.delayTime, 200.0f, 1.0e-3f);
     synth->setPlayHead (nullptr);
 }
+
+// The reverb's output takes its half gain in blocks that no voice writes to (all voices free,
+// or resting at a sustain of 0), as in any other: its tail keeps its level when the last note ends.
+TEST (SynthProcessor, ReverbTailKeepsItsLevelWhenNoVoiceSounds)
+{
+    auto synth = makeSynth (48000.0, 256);
+    synth->setDelayActive (false);
+    synth->setReverbActive (true);
+    synth->setReverbMix (0.8f);
+    render (*synth, 256, midiOf ({ juce::MidiMessage::noteOn (1, 60, 1.0f) }));
+    for (int b = 0; b < 100; ++b)
+        render (*synth, 256);
+    render (*synth, 256, midiOf ({ juce::MidiMessage::noteOff (1, 60) }));
+    for (int b = 0; b < 40 && synth->getVoice (0)->isVoiceActive(); ++b)
+        render (*synth, 256); // the voice still adds its last samples
+    ASSERT_FALSE (synth->getVoice (0)->isVoiceActive());
+    ASSERT_FALSE (synth->reverbGain.isSmoothing());
+
+    // The next block is the reverb's answer to silence, at half level.
+    auto reverb = synth->reverb;
+    auto params = synth->revParams;
+    const auto k = synth->reverbGain.getTargetValue();
+    params.wetLevel = synth->revParams.wetLevel * k;
+    params.dryLevel = 1.0f - synth->revParams.wetLevel * k;
+    reverb.setParameters (params);
+    juce::AudioBuffer<float> expected (2, 256);
+    expected.clear();
+    reverb.processStereo (expected.getWritePointer (0), expected.getWritePointer (1), 256);
+    const auto out = render (*synth, 256);
+    ASSERT_GT (peak (out), 1.0e-4f);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < 256; ++i)
+            ASSERT_EQ (out.getSample (ch, i), 0.5f * expected.getSample (ch, i)) << "channel " << ch << " sample " << i;
+}

@@ -19,4 +19,8 @@ struct Result
 };
 
 Result capture (juce::AudioPluginInstance& instance, const juce::File& png, int settleMs);
+
+// The plug-in's view in a desktop window of the host, as a DAW opens it; null when the plug-in
+// gives no view. Closing (deleting) the window deletes the view.
+std::unique_ptr<juce::DocumentWindow> openHostWindow (juce::AudioPluginInstance& instance);
 } // namespace EditorScreenshot

@@ -111,9 +111,14 @@ void pump (int ms)
 
 namespace EditorScreenshot
 {
-std::unique_ptr<juce::DocumentWindow> openHostWindow (juce::AudioPluginInstance& instance)
+void logXErrors()
 {
     XSetErrorHandler (logXError);
+}
+
+std::unique_ptr<juce::DocumentWindow> openHostWindow (juce::AudioPluginInstance& instance)
+{
+    logXErrors();
     // The host's view of the plug-in: for a VST3 plug-in this asks its controller for an
     // editor view, as a DAW does.
     if (auto* editor = instance.createEditorIfNeeded())

@@ -17,7 +17,8 @@ bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 
 namespace
 {
-std::vector<int> hostHelpers; // thread ids, set before the plug-in loads
+std::vector<int> hostHelpers;   // thread ids, set before the plug-in loads
+std::vector<int> pluginThreads; // thread ids started by loading the plug-in
 
 std::vector<int> currentThreads()
 {
@@ -58,6 +59,12 @@ IdleCost::Sample now()
         s.hostHelperCpuSeconds += cpu;
         s.hostHelperWakeups += switches;
     }
+    for (auto tid : pluginThreads)
+    {
+        const auto [cpu, switches] = threadUsage (tid);
+        s.pluginThreadCpuSeconds += cpu;
+        s.pluginThreadWakeups += switches;
+    }
     return s;
 }
 
@@ -69,6 +76,8 @@ IdleCost::Sample since (const IdleCost::Sample& start)
     end.wakeups -= start.wakeups;
     end.hostHelperCpuSeconds -= start.hostHelperCpuSeconds;
     end.hostHelperWakeups -= start.hostHelperWakeups;
+    end.pluginThreadCpuSeconds -= start.pluginThreadCpuSeconds;
+    end.pluginThreadWakeups -= start.pluginThreadWakeups;
     return end;
 }
 
@@ -91,7 +100,11 @@ void print (const char* phase, const IdleCost::Sample& s, const IdleCost::Sample
               << " % of a core, " << juce::String (s.wakeupsPerSecond() - baseline.wakeupsPerSecond() - hostWakeups, 1)
               << " wake-ups/s; with the host's own timer thread " << juce::String (s.corePercent() - baseline.corePercent(), 2)
               << " %, " << juce::String (s.wakeupsPerSecond() - baseline.wakeupsPerSecond(), 1) << "/s (net of the baseline; raw "
-              << juce::String (s.corePercent(), 2) << " %, " << juce::String (s.wakeupsPerSecond(), 1) << "/s)\n";
+              << juce::String (s.corePercent(), 2) << " %, " << juce::String (s.wakeupsPerSecond(), 1) << "/s)";
+    if (s.seconds > 0.0 && ! pluginThreads.empty())
+        std::cout << "; the plug-in's own threads " << juce::String (100.0 * s.pluginThreadCpuSeconds / s.seconds, 2) << " %, "
+                  << juce::String (s.pluginThreadWakeups / s.seconds, 1) << "/s";
+    std::cout << "\n";
 }
 } // namespace
 
@@ -112,6 +125,26 @@ int measure (const std::function<std::unique_ptr<HostSession>()>& load, double s
     runIdleLoop (200); // let start-up work settle
     const auto baseline = runIdleLoop (ms);
     print ("baseline (no plug-in)", baseline, {});
+    // With a window open the host's own window costs too (its repaint timer): that baseline is
+    // an empty host window of the plug-in window's size.
+    IdleCost::Sample windowBaseline = baseline;
+    if (openWindow)
+    {
+        EditorScreenshot::logXErrors();
+        juce::DocumentWindow window ("empty", juce::Colours::black, 0, true);
+        window.setUsingNativeTitleBar (false);
+        window.setTitleBarHeight (0);
+        auto* content = new juce::Component();
+        content->setSize (1060, 600);
+        window.setContentOwned (content, true);
+        window.setTopLeftPosition (0, 0);
+        window.setVisible (true);
+        runIdleLoop (1500);
+        windowBaseline = runIdleLoop (ms);
+        print ("baseline (an empty host window, no plug-in)", windowBaseline, {});
+    }
+    runIdleLoop (500);
+
     const auto mainThread = (int) getpid();
     for (auto tid : currentThreads())
         if (tid != mainThread)
@@ -120,7 +153,17 @@ int measure (const std::function<std::unique_ptr<HostSession>()>& load, double s
     auto session = load();
     if (session == nullptr)
         return 1;
+    // The plug-in stops its message thread while a host's loop serves it, and starts a new one
+    // after: the list is taken again before each phase.
+    const auto findPluginThreads = [mainThread]
+    {
+        pluginThreads.clear();
+        for (auto tid : currentThreads())
+            if (tid != mainThread && std::find (hostHelpers.begin(), hostHelpers.end(), tid) == hostHelpers.end())
+                pluginThreads.push_back (tid);
+    };
     runIdleLoop (500);
+    findPluginThreads();
     print ("loaded, window never opened", runIdleLoop (ms), baseline);
 
     if (openWindow)
@@ -133,9 +176,11 @@ int measure (const std::function<std::unique_ptr<HostSession>()>& load, double s
                 return 1;
             }
             runIdleLoop (1500); // the window builds its content and settles
-            print ("window open", runIdleLoop (ms), baseline);
+            findPluginThreads();
+            print ("window open", runIdleLoop (ms), windowBaseline);
         }
         runIdleLoop (500);
+        findPluginThreads();
         print ("window closed again", runIdleLoop (ms), baseline);
     }
 

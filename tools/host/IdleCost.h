@@ -21,6 +21,10 @@ struct Sample
     // them, which is the host's cost, not the plug-in's.
     double hostHelperCpuSeconds = 0.0;
     double hostHelperWakeups = 0.0;
+    // The threads the plug-in started (its message thread while no window is open, its timer
+    // thread): unambiguously the plug-in's, though its window's work runs on the host's thread.
+    double pluginThreadCpuSeconds = 0.0;
+    double pluginThreadWakeups = 0.0;
 
     double corePercent() const { return seconds > 0.0 ? 100.0 * cpuSeconds / seconds : 0.0; }
     double wakeupsPerSecond() const { return seconds > 0.0 ? wakeups / seconds : 0.0; }

@@ -8,12 +8,20 @@
 # juce_javascript_limits.patch: the script interpreter behind the developer console overflowed
 # the stack on deep recursion or nesting and grew arrays without bound; it now ends such a
 # script with an error. Only .cpp files may be patched: other files include the original headers.
+#
+# juce_linux_message_thread_wait.patch: until a host attaches its run loop (on Linux, when it
+# opens the window) the wrapper's own message thread polled for messages every millisecond,
+# so an idle instance woke its host's machine about a thousand times a second.
 
-function(tavik_patch_juce_module module patch_file)
+function(tavik_patch_juce_module module)
     set(patched_root ${CMAKE_BINARY_DIR}/juce_patched)
     set(stamp ${patched_root}/${module}.stamp)
-    set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${patch_file})
-    file(SHA256 ${patch_file} patch_hash)
+    set(patch_hash "")
+    foreach(patch_file IN LISTS ARGN)
+        set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${patch_file})
+        file(SHA256 ${patch_file} one_hash)
+        string(APPEND patch_hash " ${one_hash}")
+    endforeach()
 
     set(applied "")
     if(EXISTS ${stamp})
@@ -23,12 +31,14 @@ function(tavik_patch_juce_module module patch_file)
         find_program(TAVIK_PATCH_PROGRAM patch REQUIRED)
         file(REMOVE_RECURSE ${patched_root}/${module})
         file(COPY ${JUCE_MODULES_DIR}/${module} DESTINATION ${patched_root})
-        execute_process(COMMAND ${TAVIK_PATCH_PROGRAM} -p1 --forward --batch --quiet -i ${patch_file}
-                        WORKING_DIRECTORY ${patched_root}
-                        RESULT_VARIABLE result)
-        if(NOT result EQUAL 0)
-            message(FATAL_ERROR "Could not apply ${patch_file} to ${JUCE_MODULES_DIR}/${module}")
-        endif()
+        foreach(patch_file IN LISTS ARGN)
+            execute_process(COMMAND ${TAVIK_PATCH_PROGRAM} -p1 --forward --batch --quiet -i ${patch_file}
+                            WORKING_DIRECTORY ${patched_root}
+                            RESULT_VARIABLE result)
+            if(NOT result EQUAL 0)
+                message(FATAL_ERROR "Could not apply ${patch_file} to ${JUCE_MODULES_DIR}/${module}")
+            endif()
+        endforeach()
         file(WRITE ${stamp} "${JUCE_MODULES_DIR} ${patch_hash}")
     endif()
 
@@ -44,5 +54,7 @@ function(tavik_patch_juce_module module patch_file)
     endforeach()
 endfunction()
 
-tavik_patch_juce_module(juce_audio_plugin_client ${CMAKE_SOURCE_DIR}/cmake/patches/juce_vst3_state_trailer.patch)
+tavik_patch_juce_module(juce_audio_plugin_client
+                        ${CMAKE_SOURCE_DIR}/cmake/patches/juce_vst3_state_trailer.patch
+                        ${CMAKE_SOURCE_DIR}/cmake/patches/juce_linux_message_thread_wait.patch)
 tavik_patch_juce_module(juce_core ${CMAKE_SOURCE_DIR}/cmake/patches/juce_javascript_limits.patch)

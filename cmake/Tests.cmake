@@ -48,3 +48,11 @@ if(benchmark_FOUND AND TAVIK_BENCH_SOURCES)
     target_link_libraries(tavik_bench PRIVATE benchmark::benchmark)
     target_include_directories(tavik_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 endif()
+
+# The editors' timers in a real window: run under a virtual X display.
+find_program(XVFB_RUN xvfb-run)
+if(XVFB_RUN)
+    add_test(NAME EditorTimersInAWindow.UnderXvfb
+        COMMAND ${XVFB_RUN} -a $<TARGET_FILE:tavik_tests> --gtest_filter=EditorTimersInAWindow.*)
+    set_tests_properties(EditorTimersInAWindow.UnderXvfb PROPERTIES TIMEOUT 120 ENVIRONMENT "TAVIK_TEST=1")
+endif()

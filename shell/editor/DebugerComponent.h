@@ -2,6 +2,7 @@
 
 #include "shell/AsyncEventManager.h"
 #include "shell/events/GObject.h"
+#include "ui/WhileShowing.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -103,6 +104,8 @@ private:
     std::atomic<bool> writable { false };
     juce::String queuedText;
     bool flushPending = false;
+    // Escape is watched only while the console shows (show (true) starts the watch).
+    WhileShowing escapeWatch { *this, [this] (bool showing) { if (! showing && escapeListener != nullptr) escapeListener->stopTimer(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DebugerComponent)
 };

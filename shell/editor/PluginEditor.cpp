@@ -47,7 +47,6 @@ TavikStudioAudioProcessorEditor::TavikStudioAudioProcessorEditor (TavikStudioAud
 
     processor.attachConsole (&debugerComponent);
     processor.notifyUpdate();
-    startTimer (200);
 }
 
 TavikStudioAudioProcessorEditor::~TavikStudioAudioProcessorEditor()

@@ -6,6 +6,7 @@
 #include "shell/editor/NotificationPanel.h"
 #include "shell/events/Events.h"
 #include "ui/TsLookAndFeel.h"
+#include "ui/WhileShowing.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_opengl/juce_opengl.h>
@@ -77,6 +78,8 @@ private:
     juce::Label loadingLabel;
     juce::ComponentBoundsConstrainer sizeLimits;
     juce::ResizableCornerComponent resizeCorner { this, &sizeLimits };
+    // The window's own 200 ms tick runs only while it shows.
+    WhileShowing ticking { *this, WhileShowing::runTimer (*this, 200) };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TavikStudioAudioProcessorEditor)
 };

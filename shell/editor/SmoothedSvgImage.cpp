@@ -15,7 +15,6 @@ SmoothedSvgImage::SmoothedSvgImage (const juce::String& name, double scale)
     hoverImage.setAlpha (0.0f);
     activeImage.setAlpha (0.0f);
     toggleMode = activeImage.getDrawable() != nullptr;
-    startTimer (tickMs);
 }
 
 SmoothedSvgImage::~SmoothedSvgImage() = default;
@@ -77,4 +76,8 @@ void SmoothedSvgImage::timerCallback()
     const float active = activeLevel.getCurrentValue();
     hoverImage.setAlpha ((1.0f - active) * hover);
     activeImage.setAlpha (active);
+
+    // At rest nothing ticks; the next hover or click starts the fade again.
+    if (! hoverLevel.isSmoothing() && ! activeLevel.isSmoothing())
+        stopTimer();
 }

@@ -7,7 +7,7 @@
 #include <functional>
 
 // An animated icon of three embedded images (normal, hover, active) cross-faded on a 25 ms
-// timer. When the icon has an active image a click toggles it (the favourite star).
+// timer that runs only while a fade moves. When the icon has an active image a click toggles it (the favourite star).
 class SmoothedSvgImage : public Editor, public juce::SettableTooltipClient, public juce::Timer
 {
 public:

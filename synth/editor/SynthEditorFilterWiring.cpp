@@ -9,7 +9,7 @@ namespace
 {
 constexpr double lowestCutoff = 40.0, highestCutoff = 20000.0;
 
-double cutoffForControl (double v) { return lowestCutoff * std::pow (highestCutoff / lowestCutoff, v); }
+double cutoffForControl (double v) { return FilterFreqSlider::frequencyForValue (v); }
 double controlForCutoff (double hz) { return std::log (hz / lowestCutoff) / std::log (highestCutoff / lowestCutoff); }
 
 void setResonance (TavikSynthAudioProcessor& p, int n, double r)
@@ -20,21 +20,6 @@ void setResonance (TavikSynthAudioProcessor& p, int n, double r)
         p.setFilter2Res (r);
 }
 
-void placeHandleForCutoff (DraggableComp& handle, double hz)
-{
-    const auto* parent = handle.getParentComponent();
-    const int right = (parent != nullptr ? parent->getWidth() : 144) - handle.getWidth();
-    handle.valueX = hz;
-    handle.positionX = (int) ((double) right * std::log10 (hz / lowestCutoff) / std::log10 (highestCutoff / lowestCutoff));
-}
-
-void placeHandleForResonance (DraggableComp& handle, double r)
-{
-    const auto* parent = handle.getParentComponent();
-    const int bottom = juce::jmax (0, (parent != nullptr ? parent->getHeight() : 0) - handle.getHeight());
-    handle.valueY = 100.0 - r;
-    handle.positionY = (int) ((double) bottom * (100.0 - r) / 100.0);
-}
 } // namespace
 
 void TavikSynthAudioProcessorEditor::configFilter1() { configFilter (1); }
@@ -51,6 +36,8 @@ void TavikSynthAudioProcessorEditor::configFilter (int n)
         const double r = 100.0 - s.response.handle.valueY;
         processor.setFilterCutoff (n, f);
         setResonance (processor, n, r);
+        s.response.setHandleCutoff (f);
+        s.response.setHandleResonance (r);
         s.cutoffSlider.setValue (controlForCutoff (f), juce::sendNotificationAsync);
         s.resonanceSlider.setValue (r, juce::sendNotificationAsync);
     };
@@ -59,7 +46,7 @@ void TavikSynthAudioProcessorEditor::configFilter (int n)
         const double f = cutoffForControl (s.cutoffSlider.getValue());
         if (! showingSynthState)
             processor.setFilterCutoff (n, f);
-        placeHandleForCutoff (s.response.handle, f);
+        s.response.setHandleCutoff (f);
     };
 
     // The knob starts where the filter runs; the refresh below replaces it before it is heard.
@@ -69,7 +56,7 @@ void TavikSynthAudioProcessorEditor::configFilter (int n)
         auto& s = filterSection (n);
         const double r = s.resonanceSlider.getValue();
         setResonance (processor, n, r);
-        placeHandleForResonance (s.response.handle, r);
+        s.response.setHandleResonance (r);
     };
 
     SvgAndTextButtonVarlo* buttons[] = { &section.lpButton, &section.bpButton, &section.hpButton };

@@ -79,6 +79,9 @@ void TavikSynthAudioProcessorEditor::updateFilter (int n)
     const double cutoff = s.cutoff > 0.0 ? std::log (s.cutoff / 40.0) / std::log (500.0) : 0.0;
     section.cutoffSlider.setValue (cutoff, writeBack);
     section.resonanceSlider.setValue ((s.resonance - 0.7071067811865475) * 10.0, writeBack);
+    // An unchanged knob calls nothing back, so the handle is placed here as well.
+    section.response.setHandleCutoff (FilterFreqSlider::frequencyForValue (section.cutoffSlider.getValue()));
+    section.response.setHandleResonance (section.resonanceSlider.getValue());
 }
 
 void TavikSynthAudioProcessorEditor::updateDrive()

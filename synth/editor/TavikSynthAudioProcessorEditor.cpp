@@ -58,9 +58,19 @@ TavikSynthAudioProcessorEditor::TavikSynthAudioProcessorEditor (TavikSynthAudioP
     configPresets();
     configGlide();
     configGlideMidiCC();
+}
 
+void TavikSynthAudioProcessorEditor::holdTooltipWindow (bool showing)
+{
+    if (! showing)
+    {
+        tooltipWindow.reset();
+        return;
+    }
+    if (! tooltipWindow)
+        tooltipWindow.emplace();
     // The window is shared by the whole process: from here on every tooltip waits 800 ms.
-    tooltipWindow->setMillisecondsBeforeTipAppears (800);
+    (*tooltipWindow)->setMillisecondsBeforeTipAppears (800);
 }
 
 TavikSynthAudioProcessorEditor::~TavikSynthAudioProcessorEditor()

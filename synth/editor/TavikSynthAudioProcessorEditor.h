@@ -20,8 +20,11 @@
 #include "synth/editor/sections/SubComp.h"
 #include "synth/editor/sections/UnisonComp.h"
 #include "ui/ScopedLookAndFeel.h"
+#include "ui/WhileShowing.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
+
+#include <optional>
 
 class TavikSynthAudioProcessor;
 
@@ -120,9 +123,14 @@ public:
     GlideComp glideComp;
     MasterComp masterComp; // built, never shown: the tool bar's volume and the glide section do its jobs
     HeaderComp headerComp;
-    juce::SharedResourcePointer<juce::TooltipWindow> tooltipWindow;
+    // Held only while the editor shows: the shared window polls the pointer several times a
+    // second for as long as it exists.
+    std::optional<juce::SharedResourcePointer<juce::TooltipWindow>> tooltipWindow;
+    WhileShowing tooltipsWhileShowing { *this, [this] (bool showing) { holdTooltipWindow (showing); } };
 
 private:
+    void holdTooltipWindow (bool showing);
+
     // Set while the controls are being shown the synthesizer's state. Controls whose value
     // cannot hold the stored one exactly (delay times on the note grid, the feedback each line
     // derives, the reverb, cutoff and position knobs on their steps) then leave the sound alone instead of writing the rounded value.

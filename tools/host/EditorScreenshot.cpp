@@ -111,23 +111,33 @@ void pump (int ms)
 
 namespace EditorScreenshot
 {
+void logXErrors()
+{
+    XSetErrorHandler (logXError);
+}
+
+std::unique_ptr<juce::DocumentWindow> openHostWindow (juce::AudioPluginInstance& instance)
+{
+    logXErrors();
+    // The host's view of the plug-in: for a VST3 plug-in this asks its controller for an
+    // editor view, as a DAW does.
+    if (auto* editor = instance.createEditorIfNeeded())
+        return std::make_unique<HostWindow> (editor);
+    return nullptr;
+}
+
 Result capture (juce::AudioPluginInstance& instance, const juce::File& png, int settleMs)
 {
     Result result;
-    XSetErrorHandler (logXError);
-
-    // The host's view of the plug-in: for a VST3 plug-in this asks its controller for an
-    // editor view, as a DAW does.
-    auto* editor = instance.createEditorIfNeeded();
-    if (editor == nullptr)
-    {
-        result.error = "the plug-in gave no editor view";
-        return result;
-    }
-    result.opened = true;
 
     {
-        auto window = std::make_unique<HostWindow> (editor);
+        auto window = openHostWindow (instance);
+        if (window == nullptr)
+        {
+            result.error = "the plug-in gave no editor view";
+            return result;
+        }
+        result.opened = true;
         pump (settleMs);
         auto* content = window->getContentComponent();
         result.size = content->getLocalBounds();
@@ -147,10 +157,9 @@ Result capture (juce::AudioPluginInstance& instance, const juce::File& png, int 
     pump (100);
 
     // A DAW closes and reopens the window often: the plug-in must give a view again.
-    if (auto* again = instance.createEditorIfNeeded())
+    if (auto again = openHostWindow (instance))
     {
         result.reopened = true;
-        auto window = std::make_unique<HostWindow> (again);
         pump (settleMs / 2);
     }
     pump (100);

@@ -19,4 +19,12 @@ struct Result
 };
 
 Result capture (juce::AudioPluginInstance& instance, const juce::File& png, int settleMs);
+
+// A bare X server reports errors a desktop would hide: log the first few instead of letting
+// Xlib end the process. Called by openHostWindow; needed before any other window opens.
+void logXErrors();
+
+// The plug-in's view in a desktop window of the host, as a DAW opens it; null when the plug-in
+// gives no view. Closing (deleting) the window deletes the view.
+std::unique_ptr<juce::DocumentWindow> openHostWindow (juce::AudioPluginInstance& instance);
 } // namespace EditorScreenshot

@@ -3,7 +3,7 @@
 //
 //   tavik_host <bundle.vst3> [--midi file.mid] [--out out.wav] [--seconds s] [--rate hz]
 //              [--block n] [--save-state file] [--restore-state file] [--check]
-//              [--damaged-states n] [--editor-png out.png] [--settle ms]
+//              [--damaged-states n] [--editor-png out.png] [--settle ms] [--idle-cpu s]
 //
 // --check also verifies the identity, that the render is finite and audible, and that a
 // saved state restored into a fresh instance renders the same; it exits non-zero on any
@@ -18,10 +18,18 @@
 // desktop window (an X display is needed: run under xvfb-run on a headless machine), lets
 // it settle for --settle ms (default 1500), saves a screenshot of it, then closes it and
 // checks that the plug-in gives a window again; it fails when either window is refused.
+// With --restore-state the state is restored before the window opens, as when a project is
+// reopened.
+//
+// --idle-cpu s measures what the plug-in costs while idle, s seconds per phase: the process's
+// CPU time and wake-ups with the host's message loop waiting for events, net of the same loop
+// before the plug-in was loaded; loaded, window open and window closed again (the window
+// phases need an X display); then silent audio blocks against real time. It does nothing else.
 #include "tools/common/HostileXmlShapes.h"
 #include "tools/common/OfflineRender.h"
 #include "tools/host/EditorScreenshot.h"
 #include "tools/host/HostSession.h"
+#include "tools/host/IdleCost.h"
 
 #include <cmath>
 #include <cstring>
@@ -37,6 +45,7 @@ struct Options
     int block = 512;
     bool check = false;
     int damagedStates = 0;
+    double idleSeconds = 0.0;
 };
 
 juce::File absoluteFile (const juce::String& path)
@@ -63,6 +72,7 @@ bool parse (int argc, char** argv, Options& o)
         else if (a == "--damaged-states") o.damagedStates = next().getIntValue();
         else if (a == "--editor-png") o.editorPng = absoluteFile (next());
         else if (a == "--settle") o.settleMs = juce::jlimit (0, 60000, next().getIntValue());
+        else if (a == "--idle-cpu") o.idleSeconds = juce::jlimit (0.1, 600.0, next().getDoubleValue());
         else if (! a.startsWith ("--") && o.bundle == juce::File()) o.bundle = absoluteFile (a);
         else return false;
     }
@@ -163,6 +173,17 @@ std::vector<juce::MemoryBlock> damagedForms (const juce::MemoryBlock& good, int 
 int run (const Options& o)
 {
     juce::String error;
+    if (o.idleSeconds > 0.0)
+    {
+        const auto load = [&] {
+            auto session = HostSession::load (o.bundle, o.rate, o.block, error);
+            if (session == nullptr)
+                std::cerr << "cannot load " << o.bundle.getFullPathName() << ": " << error << "\n";
+            return session;
+        };
+        return IdleCost::measure (load, o.idleSeconds, juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty());
+    }
+
     auto session = HostSession::load (o.bundle, o.rate, o.block, error);
     if (session == nullptr)
     {
@@ -184,6 +205,18 @@ int run (const Options& o)
         check.expect (id.acceptsMidi && ! id.producesMidi, "MIDI in, no MIDI out");
     }
 
+    if (o.restoreState != juce::File())
+    {
+        juce::MemoryBlock state;
+        if (! o.restoreState.loadFileAsData (state))
+        {
+            std::cerr << "cannot read state file " << o.restoreState.getFullPathName() << "\n";
+            return 1;
+        }
+        session->restoreState (state);
+        std::cout << "restored:   " << (int) state.getSize() << " bytes from " << o.restoreState.getFullPathName() << "\n";
+    }
+
     if (o.editorPng != juce::File())
     {
         const auto shot = EditorScreenshot::capture (session->getInstance(), o.editorPng, o.settleMs);
@@ -195,18 +228,6 @@ int run (const Options& o)
                       << o.editorPng.getFullPathName() << "\n";
         if (! shot.opened || ! shot.saved || ! shot.reopened)
             std::cout << "editor: FAILED\n";
-    }
-
-    if (o.restoreState != juce::File())
-    {
-        juce::MemoryBlock state;
-        if (! o.restoreState.loadFileAsData (state))
-        {
-            std::cerr << "cannot read state file " << o.restoreState.getFullPathName() << "\n";
-            return 1;
-        }
-        session->restoreState (state);
-        std::cout << "restored:   " << (int) state.getSize() << " bytes from " << o.restoreState.getFullPathName() << "\n";
     }
 
     juce::MidiMessageSequence midi = offline::builtInPhrase();
@@ -294,7 +315,7 @@ int main (int argc, char** argv)
     {
         std::cerr << "usage: tavik_host <bundle.vst3> [--midi file.mid] [--out out.wav] [--seconds s] [--rate hz] [--block n]\n"
                      "                  [--save-state file] [--restore-state file] [--check] [--damaged-states n]\n"
-                     "                  [--editor-png out.png] [--settle ms]\n";
+                     "                  [--editor-png out.png] [--settle ms] [--idle-cpu s]\n";
         return 2;
     }
 

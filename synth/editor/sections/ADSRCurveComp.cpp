@@ -27,7 +27,6 @@ ADSRCurveComp::ADSRCurveComp (ADSRGetter& g, int index)
     releaseHandle.keepInsideX = true;
     for (auto* h : { &attackHandle, &decayHandle, &releaseHandle })
         addAndMakeVisible (h);
-    startTimer (pollIntervalMs);
 }
 
 ADSRCurveComp::~ADSRCurveComp() { stopTimer(); }

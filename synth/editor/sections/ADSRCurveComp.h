@@ -2,10 +2,11 @@
 
 // The live drawing of one ADSR envelope: attack and decay on log time axes of a quarter segment per
 // decade, the sustain level as a plateau and the release ending at the right edge. It polls the
-// envelope every 50 ms and repaints only when a value changed.
+// envelope every 50 ms while it shows and repaints only when a value changed.
 
 #include "synth/editor/sections/DraggableComp.h"
 #include "ui/TsLookAndFeel.h"
+#include "ui/WhileShowing.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -80,6 +81,9 @@ public:
 private:
     // The decay handle's drag area starts where the attack handle is.
     void updateDecayRange();
+
+    // The poll runs only while the curve shows.
+    WhileShowing polling { *this, WhileShowing::runTimer (*this, pollIntervalMs) };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ADSRCurveComp)
 };

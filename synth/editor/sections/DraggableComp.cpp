@@ -27,6 +27,42 @@ double DraggableComp::valueXForProportion (double t) const
     return minValueX + (maxValueX - minValueX) * t;
 }
 
+double DraggableComp::proportionX() const
+{
+    if (! (valueX > minValueX))
+        return 0.0;
+    if (! (valueX < maxValueX))
+        return 1.0;
+    if (minValueX > 0.0 && maxValueX > 0.0)
+        return std::log (valueX / minValueX) / std::log (maxValueX / minValueX);
+    return (valueX - minValueX) / (maxValueX - minValueX);
+}
+
+double DraggableComp::proportionY() const
+{
+    if (! (maxValueY > minValueY))
+        return 0.0;
+    return juce::jlimit (0.0, 1.0, (valueY - minValueY) / (maxValueY - minValueY));
+}
+
+DraggableComp::Area DraggableComp::dragArea (int w, int h) const
+{
+    const double parentW = getParentComponent() != nullptr ? getParentComponent()->getWidth() : 0;
+    const double parentH = getParentComponent() != nullptr ? getParentComponent()->getHeight() : 0;
+    return { minFractionX * parentW, maxFractionX * parentW - (keepInsideX ? w : 0),
+             minFractionY * parentH, std::max (maxFractionY * parentH - h, 0.0001) };
+}
+
+void DraggableComp::placeAtValues()
+{
+    const auto a = dragArea (size, size);
+    const double x = a.xHi > a.xLo ? a.xLo + proportionX() * (a.xHi - a.xLo) : a.xLo;
+    const double y = a.yHi > a.yLo ? a.yLo + proportionY() * (a.yHi - a.yLo) : a.yLo;
+    positionX = (int) std::trunc (x);
+    positionY = (int) std::trunc (y);
+    setBounds (positionX, positionY, size, size);
+}
+
 void DraggableComp::mouseEnter (const juce::MouseEvent&)
 {
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
@@ -42,26 +78,30 @@ void DraggableComp::mouseDown (const juce::MouseEvent&)
 {
     dragStartX = getX();
     dragStartY = getY();
+    startX = dragStartX;
+    startY = dragStartY;
+    if (dragFromValues)
+    {
+        const auto a = dragArea (getWidth(), getHeight());
+        startX = a.xHi > a.xLo ? a.xLo + proportionX() * (a.xHi - a.xLo) : a.xLo;
+        startY = a.yHi > a.yLo ? a.yLo + proportionY() * (a.yHi - a.yLo) : a.yLo;
+    }
 }
 
 void DraggableComp::mouseDrag (const juce::MouseEvent& e)
 {
     setMouseCursor (juce::MouseCursor::NoCursor);
 
-    const double parentW = getParentComponent() != nullptr ? getParentComponent()->getWidth() : 0;
-    const double parentH = getParentComponent() != nullptr ? getParentComponent()->getHeight() : 0;
-
     // Halves to even, as the pointer's travel has always been rounded.
-    const double x = dragStartX + std::nearbyint ((double) (e.position.x - e.mouseDownPosition.x));
-    const double y = dragStartY + std::nearbyint ((double) (e.position.y - e.mouseDownPosition.y));
+    const double x = startX + std::nearbyint ((double) (e.position.x - e.mouseDownPosition.x));
+    const double y = startY + std::nearbyint ((double) (e.position.y - e.mouseDownPosition.y));
 
-    const double xLo = minFractionX * parentW;
-    const double xHi = maxFractionX * parentW - (keepInsideX ? getWidth() : 0);
-    const double yLo = minFractionY * parentH;
-    const double yHi = std::max (maxFractionY * parentH - getHeight(), 0.0001);
+    const auto [xLo, xHi, yLo, yHi] = dragArea (getWidth(), getHeight());
 
-    // An empty or inverted area gives no travel: the handle stays at its left end.
-    const double xc = xHi > xLo ? std::trunc (clampUpperFirst (x, xLo, xHi)) : std::trunc (xLo);
+    // An empty or inverted area gives no travel: the handle stays at its left end. From the
+    // values the place is not cut to whole pixels, so the value moves by the travel alone.
+    const double xClamped = xHi > xLo ? clampUpperFirst (x, xLo, xHi) : xLo;
+    const double xc = dragFromValues ? xClamped : std::trunc (xClamped);
     const double t = xHi > xLo ? (xc - xLo) / (xHi - xLo) : 0.0;
     valueX = clampUpperFirst (valueXForProportion (t), minValueX, maxValueX);
 
@@ -75,7 +115,7 @@ void DraggableComp::mouseDrag (const juce::MouseEvent& e)
     if (onDrag)
         onDrag();
 
-    positionX = (int) xc;
+    positionX = (int) std::trunc (xc);
     positionY = (int) std::trunc (yHi > yLo ? clampUpperFirst (y, yLo, yHi) : yLo);
 }
 

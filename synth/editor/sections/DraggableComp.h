@@ -28,10 +28,20 @@ public:
     bool keepInsideX = false;
     bool showRing = false;
     bool enabled = true;
+    // When set, a drag starts from where the values place the handle (not from its pixel place)
+    // and moves them by its own travel only: a handle placed on whole pixels does not pull its
+    // values to the pixel grid on the first step.
+    bool dragFromValues = false;
 
     // Horizontal value at proportion t (0..1) of the drag area: logarithmic when both ends
     // are positive, linear otherwise (a log scale cannot start at 0).
     double valueXForProportion (double t) const;
+    // Where valueX and valueY lie in the drag area, as proportions 0..1 (the inverse mappings).
+    double proportionX() const;
+    double proportionY() const;
+
+    // Puts the handle (size x size) where its values lie in its parent's drag area.
+    void placeAtValues();
 
     void mouseEnter (const juce::MouseEvent&) override;
     void mouseExit (const juce::MouseEvent&) override;
@@ -42,5 +52,13 @@ public:
     void resized() override {}
 
 private:
+    struct Area
+    {
+        double xLo, xHi, yLo, yHi;
+    };
+    Area dragArea (int handleWidth, int handleHeight) const;
+
+    double startX = 0.0, startY = 0.0;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DraggableComp)
 };

@@ -66,6 +66,9 @@ FiltRespComp::FiltRespComp (std::unique_ptr<Getter> forwarder, CutoffGetter& c, 
     handle.maxFractionY = 1.0;
     handle.keepInsideX = true;
     handle.showRing = true;
+    handle.dragFromValues = true;
+    handle.valueX = minFrequency;
+    handle.valueY = handle.maxValueY; // resonance 0
     addAndMakeVisible (handle);
     placeHandle();
 
@@ -73,18 +76,27 @@ FiltRespComp::FiltRespComp (std::unique_ptr<Getter> forwarder, CutoffGetter& c, 
         solidGrid.push_back (nearestPoint (g));
     for (auto g : dashedGridHz)
         dashedGrid.push_back (nearestPoint (g));
-
-    startTimer (pollIntervalMs);
 }
 
 FiltRespComp::~FiltRespComp() { stopTimer(); }
 
-void FiltRespComp::resized() {}
+void FiltRespComp::resized() { placeHandle(); }
 
-// The handle stays where it was last dragged; it does not follow the knobs.
+void FiltRespComp::setHandleCutoff (double hz)
+{
+    handle.valueX = juce::jlimit ((double) minFrequency, (double) maxFrequency, hz);
+    placeHandle();
+}
+
+void FiltRespComp::setHandleResonance (double r)
+{
+    handle.valueY = handle.maxValueY - juce::jlimit (handle.minValueY, handle.maxValueY, r);
+    placeHandle();
+}
+
 void FiltRespComp::placeHandle()
 {
-    handle.setBounds (handle.positionX, handle.positionY, handle.size, handle.size);
+    handle.placeAtValues();
 }
 
 int FiltRespComp::nearestPoint (float g) const
@@ -129,7 +141,6 @@ void FiltRespComp::timerCallback()
     cutoff = (float) r.cutoff;
     resonance = (float) r.resonance;
     type = (int) r.type;
-    placeHandle();
 
     if (cutoff == lastCutoff && resonance == lastResonance && type == lastType)
         return;

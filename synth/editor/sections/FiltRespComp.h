@@ -1,12 +1,13 @@
 #pragma once
 
 // The magnitude response of one filter over 40 Hz .. 20 kHz (log axis) with a grid, +-24 dB per
-// half height. It polls cutoff, Q and type every 33 ms and recomputes the curve only when one of
-// them changed.
+// half height. While it shows, it polls cutoff, Q and type every 33 ms and recomputes the curve
+// only when one of them changed.
 
 #include "synth/editor/sections/DraggableComp.h"
 #include "synth/engine/KvFilter.h"
 #include "ui/TsLookAndFeel.h"
+#include "ui/WhileShowing.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -86,6 +87,12 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
 
+    // Where the handle shows the filter: cutoff in Hz across, resonance 0..100 upwards. It is
+    // placed from these whenever they change or the display gets a size.
+    void setHandleCutoff (double hz);
+    void setHandleResonance (double resonance0To100);
+    void placeHandle();
+
     // The response in dB at frequency f; a cutoff or Q of 0 (or worse) is taken as the lowest
     // the filter reaches, so the curve never divides by zero.
     static float magnitudeDb (int type, float f, float cutoffHz, float q);
@@ -95,12 +102,13 @@ public:
 private:
     FiltRespComp (std::unique_ptr<Getter> forwarder, CutoffGetter&, ResonanceGetter&, TypeGetter&, int index);
     void computeCurve();
-    void placeHandle();
 
     std::unique_ptr<Getter> ownForwarder;
     Getter* reader;
     // Axis indices of the grid frequencies, fixed with the axis.
     std::vector<int> solidGrid, dashedGrid;
+    // The poll runs only while the display shows.
+    WhileShowing polling { *this, WhileShowing::runTimer (*this, pollIntervalMs) };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FiltRespComp)
 };

@@ -13,6 +13,11 @@ UnisonComp::UnisonComp()
 
     setUpSmallSectionKnob (*this, amountSlider, 0.0, 100.0, 1.0, 1.0, 10.0, " %", "设置齐奏失调效果的量");
     setUpCaption (*this, amountLabel, "量");
+    setUpSectionKnob (*this, voicesSlider, 2.0, 8.0, 1.0, 4.0);
+    voicesSlider.setMouseDragSensitivity (80);
+    voicesSlider.setTextValueSuffix (" ");
+    voicesSlider.setColour (juce::Slider::rotarySliderFillColourId, TsLookAndFeel::color_accent1);
+    voicesSlider.setValue (0.0, juce::dontSendNotification); // the range holds it at 2
     setUpCaption (*this, voicesLabel, "声部数量");
     voicesLabel.setTooltip (translated ("设置齐奏的量"));
 

@@ -14,6 +14,9 @@ public:
     KvGroupComp group;
     SvgComboBox modeBox { {}, "arrow_down" };
     CCSlider amountSlider;
+    // The voice count as a knob (2 to 8). It is built but never laid out: the count is chosen
+    // with the four buttons.
+    CCSlider voicesSlider;
     juce::Label amountLabel, voicesLabel;
     juce::TextButton voices2Button, voices4Button, voices6Button, voices8Button;
 

@@ -2,10 +2,11 @@
 
 // Draws a wave table: the frame an oscillator plays at its table position (blended between the
 // two nearest stored frames), or every stored frame stacked from the first (lowest) to the last.
-// It polls the position through PosGetter every 50 ms and only repaints when that changed or the
-// owner stored new frames. A click or vertical drag picks a position that the owner applies.
+// While it shows, it polls the position through PosGetter every 50 ms and only repaints when that
+// changed or the owner stored new frames. A click or vertical drag picks a position that the owner applies.
 
 #include "ui/TsLookAndFeel.h"
+#include "ui/WhileShowing.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -38,7 +39,6 @@ public:
         : frames (1, Frame {}), posGetter (getter), index (indexToPoll)
     {
         currentFrame.fill (SampleType (0));
-        startTimer (pollIntervalMs);
     }
 
     ~WavetableComp() override { stopTimer(); }
@@ -202,6 +202,9 @@ private:
         if (onDrag)
             onDrag();
     }
+
+    // The poll runs only while the display shows.
+    WhileShowing polling { *this, WhileShowing::runTimer (*this, pollIntervalMs) };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (WavetableComp)
 };

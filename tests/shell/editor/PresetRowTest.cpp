@@ -25,7 +25,7 @@ TEST (SmoothedSvgImage, HoverAndActiveCrossFadeOverSixTicks)
 {
     SmoothedSvgImage star ("star", 1.0);
     EXPECT_TRUE (star.toggleMode);
-    EXPECT_TRUE (star.isTimerRunning());
+    EXPECT_FALSE (star.isTimerRunning()) << "at rest nothing ticks";
     EXPECT_EQ (star.getChildComponent (0), &star.normalImage);
     EXPECT_EQ (star.getChildComponent (2), &star.activeImage);
     EXPECT_EQ (star.hoverImage.getAlpha(), 0.0f);
@@ -33,8 +33,10 @@ TEST (SmoothedSvgImage, HoverAndActiveCrossFadeOverSixTicks)
     star.mouseEnter (mouseAt (star, { 5, 5 }));
     tick (star, 3);
     EXPECT_NEAR (star.hoverImage.getAlpha(), 0.5f, 1.0f / 255.0f);
+    EXPECT_TRUE (star.isTimerRunning());
     tick (star, 3);
     EXPECT_EQ (star.hoverImage.getAlpha(), 1.0f);
+    EXPECT_FALSE (star.isTimerRunning()) << "the fade has settled";
 
     int clicks = 0;
     star.onClick = [&] { ++clicks; };

@@ -166,11 +166,10 @@ TEST (FiltRespCompTest, DrawsTheCurveAtTwentyFourDecibelsPerHalfHeightOverTheGri
     EXPECT_TRUE (columnHas (bp, xOf (1000.0f), peak - 2, peak + 2, TsLookAndFeel::color_grey));
 }
 
-TEST (FiltRespCompTest, TheHandleCoversTheWholeDisplayAndStaysWhereItWasDragged)
+TEST (FiltRespCompTest, TheHandleCoversTheWholeDisplay)
 {
     FakeFilter filter;
     FiltRespComp d (filter, 0);
-    d.setBounds (0, 0, 153, 99);
     EXPECT_EQ (d.getNumChildComponents(), 1);
     EXPECT_TRUE (d.handle.showRing);
     EXPECT_TRUE (d.handle.keepInsideX);
@@ -179,17 +178,67 @@ TEST (FiltRespCompTest, TheHandleCoversTheWholeDisplayAndStaysWhereItWasDragged)
     EXPECT_DOUBLE_EQ (d.handle.maxValueY, 100.0);
     EXPECT_DOUBLE_EQ (d.handle.maxFractionX, 1.0);
     EXPECT_DOUBLE_EQ (d.handle.maxFractionY, 1.0);
+}
 
-    // Before any drag it sits in the top-left corner; the knobs' values do not move it.
-    d.timerCallback();
-    EXPECT_EQ (d.handle.getBounds(), juce::Rectangle<int> (0, 0, 20, 20));
+// The handle is placed from cutoff and resonance whenever either changes or the display gets
+// a size: set before the display has one, it still lands on the curve's corner once it has.
+TEST (FiltRespCompTest, TheHandleSitsOnTheCurvesCornerAtEverySize)
+{
+    struct Case { double hz, resonance; };
+    const Case cases[] = { { 40.0, 0.0 }, { 558.0, 0.0 }, { 1600.0, 40.0 }, { 894.4, 100.0 }, { 20000.0, 73.0 } };
+    for (const auto& c : cases)
+    {
+        FakeFilter filter;
+        FiltRespComp d (filter, 0);
+        d.setHandleCutoff (c.hz);
+        d.setHandleResonance (c.resonance);
+        for (const auto size : { juce::Point<int> (153, 99), juce::Point<int> (600, 99), juce::Point<int> (300, 250) })
+        {
+            d.setSize (size.x, size.y);
+            const double t = std::log (c.hz / 40.0) / std::log (500.0);
+            const double corner = size.x * t;
+            const auto handle = d.handle.getBounds();
+            EXPECT_EQ (handle.getWidth(), 20);
+            EXPECT_EQ (handle.getX(), (int) ((size.x - 20) * t + 1e-9)) << c.hz << " at " << size.x;
+            EXPECT_LE (std::abs (handle.toDouble().getCentreX() - corner), 10.0) << c.hz << " at " << size.x;
+            EXPECT_EQ (handle.getY(), (int) ((size.y - 20) * (100.0 - c.resonance) / 100.0)) << c.resonance << " at " << size.y;
+        }
+    }
+
+    // The poll does not move it.
+    FakeFilter filter;
+    FiltRespComp d (filter, 0);
+    d.setSize (300, 100);
+    d.setHandleCutoff (894.4);
+    const auto placed = d.handle.getBounds();
     filter.cutoff = 5000.0;
     d.timerCallback();
-    EXPECT_EQ (d.handle.getBounds(), juce::Rectangle<int> (0, 0, 20, 20));
+    EXPECT_EQ (d.handle.getBounds(), placed);
+}
 
-    // A drag stores where the handle should be; the next tick puts it there.
-    d.handle.positionX = 60;
-    d.handle.positionY = 30;
-    d.timerCallback();
-    EXPECT_EQ (d.handle.getBounds(), juce::Rectangle<int> (60, 30, 20, 20));
+// A drag moves the values by its own travel from where they stood, not from the pixel grid.
+TEST (FiltRespCompTest, ADragChangesCutoffAndResonanceByItsTravelOnly)
+{
+    struct Case { double hz, resonance; float dx, dy; };
+    const Case cases[] = { { 1600.0, 37.0, 10.0f, 0.0f }, { 558.0, 0.0, -10.0f, 0.0f }, { 1600.0, 37.0, 0.0f, -8.0f }, { 1600.0, 37.0, 0.0f, 0.0f } };
+    for (const auto& c : cases)
+    {
+        FakeFilter filter;
+        FiltRespComp d (filter, 0);
+        d.setSize (153, 99);
+        d.setHandleCutoff (c.hz);
+        d.setHandleResonance (c.resonance);
+        const juce::Point<float> press (5.0f, 5.0f);
+        const auto now = juce::Time::getCurrentTime();
+        auto source = juce::Desktop::getInstance().getMainMouseSource();
+        const juce::ModifierKeys left (juce::ModifierKeys::leftButtonModifier);
+        d.handle.mouseDown (juce::MouseEvent (source, press, left, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &d.handle, &d.handle, now, press, now, 1, false));
+        const auto to = press + juce::Point<float> (c.dx, c.dy);
+        d.handle.mouseDrag (juce::MouseEvent (source, to, left, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &d.handle, &d.handle, now, press, now, 1, false));
+
+        const double hz = juce::jlimit (40.0, 20000.0, d.handle.valueX);
+        const double resonance = 100.0 - d.handle.valueY;
+        EXPECT_NEAR (hz, c.hz * std::pow (500.0, c.dx / (153.0 - 20.0)), c.hz * 1e-9) << c.dx;
+        EXPECT_NEAR (resonance, c.resonance - 100.0 * c.dy / (99.0 - 20.0), 1e-9) << c.dy;
+    }
 }

@@ -120,6 +120,32 @@ TEST (UnisonComp, AsBuiltAndLaidOut)
     EXPECT_FALSE (unison.voices6Button.getToggleState());
 }
 
+// The voice-count knob: built and shown, but given no place, so the buttons choose the count.
+TEST (UnisonComp, VoiceCountKnobIsBuiltButNeverLaidOut)
+{
+    UnisonComp unison;
+    auto& knob = unison.voicesSlider;
+    EXPECT_EQ (knob.getMinimum(), 2.0);
+    EXPECT_EQ (knob.getMaximum(), 8.0);
+    EXPECT_EQ (knob.getInterval(), 1.0);
+    EXPECT_EQ (knob.getValue(), 2.0) << "set to 0, held at the range's start";
+    EXPECT_EQ (knob.getDoubleClickReturnValue(), 4.0);
+    EXPECT_EQ (knob.getMouseDragSensitivity(), 80);
+    EXPECT_EQ (knob.getTextValueSuffix(), " ");
+    EXPECT_EQ (knob.getSliderStyle(), juce::Slider::RotaryHorizontalVerticalDrag);
+    EXPECT_EQ (knob.findColour (juce::Slider::rotarySliderFillColourId), TsLookAndFeel::color_accent1);
+    EXPECT_TRUE (knob.getTooltip().isEmpty());
+    EXPECT_FALSE (knob.onLearn || knob.getAssignedCCs || knob.onRemoveCC || knob.onAssignCC) << "no controller hooks";
+
+    // A visible child between the amount's caption and the voice caption.
+    EXPECT_TRUE (knob.isVisible());
+    EXPECT_EQ (unison.getIndexOfChildComponent (&knob), unison.getIndexOfChildComponent (&unison.amountLabel) + 1);
+    EXPECT_EQ (unison.getIndexOfChildComponent (&unison.voicesLabel), unison.getIndexOfChildComponent (&knob) + 1);
+
+    unison.setSize (94, 107);
+    EXPECT_TRUE (knob.getBounds().isEmpty());
+}
+
 // The sections only show their starting values. The owner shows the sound right after
 // construction; a queued notification would later write a starting value over it.
 TEST (SmallSections, StartingValuesAreShownWithoutWritingToTheOwner)

@@ -1,0 +1,106 @@
+// Nothing ticks while no window shows: every timer of the window, the body and the
+// synthesizer's editor stops when the window closes or the editor is hidden, and starts again
+// when it shows. Needs an X display for a real window (ctest runs it under xvfb-run).
+#include <gtest/gtest.h>
+
+#include "ShellEditorTestSupport.h"
+#include "synth/TavikSynthAudioProcessor.h"
+
+#include <dlfcn.h>
+#include <vector>
+
+using namespace shelleditortest;
+
+namespace
+{
+// A bare X server reports errors a desktop would hide (window-manager properties that do not
+// exist); Xlib's default handler would end the process on them.
+void ignoreXErrors()
+{
+    using Handler = int (*) (void*, void*);
+    if (auto* x11 = dlopen ("libX11.so.6", RTLD_NOW))
+        if (auto* set = reinterpret_cast<Handler (*) (Handler)> (dlsym (x11, "XSetErrorHandler")))
+            set ([] (void*, void*) { return 0; });
+}
+
+// Every running timer in the component tree below `root`, root included, by class name.
+std::vector<std::string> runningTimers (juce::Component& root)
+{
+    std::vector<std::string> running;
+    std::function<void (juce::Component&)> walk = [&] (juce::Component& c)
+    {
+        if (auto* timer = dynamic_cast<juce::Timer*> (&c); timer != nullptr && timer->isTimerRunning())
+            running.push_back (typeid (c).name());
+        for (auto* child : c.getChildren())
+            walk (*child);
+    };
+    walk (root);
+    return running;
+}
+
+int countOf (const std::vector<std::string>& names, const char* part)
+{
+    int n = 0;
+    for (auto& name : names)
+        n += name.find (part) != std::string::npos ? 1 : 0;
+    return n;
+}
+
+struct Window
+{
+    explicit Window (TavikStudioAudioProcessor& p) : editor (p.createEditorIfNeeded())
+    {
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+        pump (100);
+    }
+    ~Window()
+    {
+        editor->removeFromDesktop();
+        editor.reset();
+        pump (50);
+    }
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+};
+} // namespace
+
+TEST (EditorTimersInAWindow, NothingTicksWhileTheWindowIsNotShowingAndTheDisplaysPollWhileItShows)
+{
+    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        GTEST_SKIP() << "needs an X display";
+    ignoreXErrors();
+
+    TavikStudioAudioProcessor processor;
+    juce::SharedResourcePointer<juce::TooltipWindow> ours; // counts the process's references
+
+    for (int round = 0; round < 2; ++round)
+    {
+        {
+            Window w (processor);
+            auto& window = dynamic_cast<TavikStudioAudioProcessorEditor&> (*w.editor);
+            ASSERT_NE (window.getMasterEditor(), nullptr);
+            const auto running = runningTimers (window);
+            EXPECT_EQ (countOf (running, "FiltRespComp"), 2) << "round " << round;
+            EXPECT_EQ (countOf (running, "ADSRCurveComp"), 2);
+            EXPECT_EQ (countOf (running, "WavetableComp") + countOf (running, "LFOWaveComp"), 6);
+            EXPECT_GE (ours.getReferenceCount(), 2) << "tooltips while the window shows";
+
+            // Hiding the synthesizer's editor stops its displays.
+            auto& body = dynamic_cast<MasterEditor&> (*window.getMasterEditor());
+            body.switchEditorView();
+            const auto hidden = runningTimers (window);
+            EXPECT_EQ (countOf (hidden, "FiltRespComp") + countOf (hidden, "ADSRCurveComp") + countOf (hidden, "WavetableComp")
+                           + countOf (hidden, "LFOWaveComp"), 0);
+            body.switchEditorView();
+            EXPECT_EQ (countOf (runningTimers (window), "FiltRespComp"), 2);
+        }
+
+        // Closed: the body and the synthesizer's editor live on, but nothing of them ticks.
+        ASSERT_NE (processor.keptEditor, nullptr);
+        pump (300); // animations started by the closing settle
+        const auto closed = runningTimers (*processor.keptEditor);
+        EXPECT_TRUE (closed.empty()) << closed.size() << " timers, the first " << (closed.empty() ? "" : closed[0]);
+        EXPECT_EQ (ours.getReferenceCount(), 1) << "the tooltip window (which polls the pointer) is let go";
+        EXPECT_FALSE (processor.mainController->getSynth()->isTimerRunning());
+    }
+}

@@ -71,13 +71,13 @@ void MidiCCManager::handleController (int cc, int value)
 {
     if (isLearning.load (std::memory_order_acquire))
     {
-        // 123 keeps learning armed. Any other controller is bound, and its message then
-        // drives the parameter like every later one: a single move of the controller both
-        // learns it and sets the value it shows.
-        if (cc == unlearnableController)
-            return;
-        addControlPair (cc, learnParameter.load (std::memory_order_relaxed));
-        isLearning.store (false, std::memory_order_relaxed);
+        // The learning message itself drives nothing; 123 keeps learning armed.
+        if (cc != unlearnableController)
+        {
+            addControlPair (cc, learnParameter.load (std::memory_order_relaxed));
+            isLearning.store (false, std::memory_order_relaxed);
+        }
+        return;
     }
 
     const float v = (float) value / 127.0f;

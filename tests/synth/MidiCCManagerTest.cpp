@@ -81,7 +81,7 @@ TEST (MidiCCManager, DispatchDrivesEveryPairedParameterInPairOrderOnAnyChannel)
     EXPECT_EQ (r.calls, expected);
 }
 
-TEST (MidiCCManager, LearningIgnores123BindsTheNextControllerAndAppliesIt)
+TEST (MidiCCManager, LearningIgnores123BindsTheNextControllerAndDoesNotApplyIt)
 {
     RecordingMap r;
     r.map.startLearning (SynthParameter::reverbMix);
@@ -90,11 +90,12 @@ TEST (MidiCCManager, LearningIgnores123BindsTheNextControllerAndAppliesIt)
     EXPECT_TRUE (r.map.isLearning.load());
     EXPECT_TRUE (r.map.controlPairs.empty());
 
-    // The binding message already drives the parameter, and so does the next one.
+    // The binding message drives nothing; the next message of that controller, in the
+    // same block, already does.
     r.send ({ cc (20, 90), cc (20, 127) });
     EXPECT_FALSE (r.map.isLearning.load());
     EXPECT_EQ (r.map.controlPairs, pairs ({ { 20, SynthParameter::reverbMix } }));
-    EXPECT_EQ (r.calls, (std::vector<std::pair<int, float>> { { 27, 90.0f / 127.0f }, { 27, 1.0f } }));
+    EXPECT_EQ (r.calls, (std::vector<std::pair<int, float>> { { 27, 1.0f } }));
 
     // Learning an existing pair adds nothing.
     r.map.startLearning (SynthParameter::reverbMix);

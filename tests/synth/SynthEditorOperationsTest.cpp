@@ -88,12 +88,12 @@ TEST (SynthEditorOperations, ControllerActionsAndList)
     synth->removeController (74, SynthParameter::reverbMix);
     EXPECT_EQ (synth->getCCList (SynthParameter::reverbMix), (std::vector<int> { 20 }));
 
-    // Learning through the block right after arming: 123 ignored, 21 bound and applied at once.
+    // Learning through the block: 123 ignored, 21 bound without being applied, then applied.
     synth->learnController (SynthParameter::reverbWidth);
     render (*synth, 64, midiOf ({ juce::MidiMessage::controllerEvent (1, 123, 0),
                                   juce::MidiMessage::controllerEvent (1, 21, 0) }));
     EXPECT_EQ (synth->getCCList (SynthParameter::reverbWidth), (std::vector<int> { 21 }));
-    EXPECT_FLOAT_EQ (synth->revParams.width, 0.0f);
-    render (*synth, 64, midiOf ({ juce::MidiMessage::controllerEvent (1, 21, 127) }));
     EXPECT_FLOAT_EQ (synth->revParams.width, 1.0f);
+    render (*synth, 64, midiOf ({ juce::MidiMessage::controllerEvent (1, 21, 0) }));
+    EXPECT_FLOAT_EQ (synth->revParams.width, 0.0f);
 }

@@ -402,7 +402,7 @@ TEST_F (BrowserWindow, ARowActsOnThePresetItShowsAfterOthersRenumberThem)
         ASSERT_TRUE (user.getChildFile (juce::String (name) + ".tavikSynthPreset")
                          .replaceWithData (factory.presets[1].data, (size_t) factory.presets[1].dataSize));
 
-    PresetEvent ((int) showPresetBrowser, -1, {}).send();
+    PresetEvent ((int) showPresetBrowser, -1, {}).send (w.controller().getEventHandler());
     pump();
     auto& browser = w.window().presetBrowser;
     const int userList = (int) browser.categories.size() - 2; // before the favourites

@@ -118,7 +118,7 @@ TEST_F (SettingsFileSafety, AStarThatCannotBeStoredIsReportedToTheUser)
 
     const Presets catalogue (true);
     const auto lists = PresetBrowserContents::build (catalogue, {}, 0).categories;
-    PresetBrowserContents::favouriteToggled (c.controller(), lists, 0, 0);
+    PresetBrowserContents::favouriteToggled (c.controller(), catalogue, lists, 0, 0);
     shelltest::pump();
 
     ASSERT_EQ (broadcasts.messages.size(), 1);

@@ -1,6 +1,6 @@
 // MIDI learn from a control's menu to the audio block: the controller message in the very
-// next block is learned and drives the parameter, whatever happens in between on the
-// message thread (another menu open, an editor refresh).
+// next block is learned (the learning message itself drives nothing; the next one does),
+// whatever happens in between on the message thread (another menu open, an editor refresh).
 #include "synth/editor/ControlTestSupport.h"
 #include "synth/editor/SynthEditorFixture.h"
 
@@ -25,12 +25,15 @@ TEST (SynthEditorMidiLearn, LearnChosenInTheMenuLearnsTheControllerOfTheNextBloc
         MenuRecorder recorder (MidiControlComp::learnId);
         f.editor->reverbComp.mixSlider.showMidiCCMenu();
     }
+    const float before = synth.revParams.wetLevel;
     // No message-loop turn between the menu closing and the block.
     render (synth, 512, controller (7, 127));
     EXPECT_EQ (synth.getCCList (SynthParameter::reverbMix), (std::vector<int> { 7 }));
-    EXPECT_FLOAT_EQ (synth.revParams.wetLevel, 1.0f); // the learning message itself applies
+    EXPECT_FLOAT_EQ (synth.revParams.wetLevel, before); // the learning message drives nothing
     EXPECT_FALSE (synth.midiCCManager.isLearning.load());
 
+    render (synth, 512, controller (7, 127));
+    EXPECT_FLOAT_EQ (synth.revParams.wetLevel, 1.0f);
     render (synth, 512, controller (7, 0));
     EXPECT_FLOAT_EQ (synth.revParams.wetLevel, 0.0f);
 }
@@ -53,5 +56,6 @@ TEST (SynthEditorMidiLearn, LearningStaysArmedWhileAnotherMenuIsOpenAndAcrossRef
 
     EXPECT_EQ (synth.getCCList (SynthParameter::glideTime), (std::vector<int> { 20 }));
     EXPECT_TRUE (synth.getCCList (SynthParameter::drive).empty());
+    render (synth, 512, controller (20, 127));
     EXPECT_FLOAT_EQ (synth.getVoice (0)->glideTime, 2.0f);
 }

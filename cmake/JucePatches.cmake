@@ -12,7 +12,11 @@
 # juce_linux_message_thread_wait.patch: until a host attaches its run loop (on Linux, when it
 # opens the window) the wrapper's own message thread polled for messages every millisecond,
 # so an idle instance woke its host's machine about a thousand times a second.
+#
+# juce_vst3_single_program.patch: the VST3 wrapper exported a program list for a single
+# program, so hosts listed our one nameless program (and conformance tests failed on it).
 
+# tavik_patch_juce_module(<module> <patch file>...): the patches are applied in order.
 function(tavik_patch_juce_module module)
     set(patched_root ${CMAKE_BINARY_DIR}/juce_patched)
     set(stamp ${patched_root}/${module}.stamp)
@@ -36,6 +40,7 @@ function(tavik_patch_juce_module module)
                             WORKING_DIRECTORY ${patched_root}
                             RESULT_VARIABLE result)
             if(NOT result EQUAL 0)
+                file(REMOVE_RECURSE ${patched_root}/${module})
                 message(FATAL_ERROR "Could not apply ${patch_file} to ${JUCE_MODULES_DIR}/${module}")
             endif()
         endforeach()
@@ -56,5 +61,6 @@ endfunction()
 
 tavik_patch_juce_module(juce_audio_plugin_client
                         ${CMAKE_SOURCE_DIR}/cmake/patches/juce_vst3_state_trailer.patch
-                        ${CMAKE_SOURCE_DIR}/cmake/patches/juce_linux_message_thread_wait.patch)
+                        ${CMAKE_SOURCE_DIR}/cmake/patches/juce_linux_message_thread_wait.patch
+                        ${CMAKE_SOURCE_DIR}/cmake/patches/juce_vst3_single_program.patch)
 tavik_patch_juce_module(juce_core ${CMAKE_SOURCE_DIR}/cmake/patches/juce_javascript_limits.patch)

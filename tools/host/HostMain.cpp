@@ -5,9 +5,9 @@
 //              [--block n] [--save-state file] [--restore-state file] [--check]
 //              [--damaged-states n] [--editor-png out.png] [--settle ms] [--idle-cpu s]
 //
-// --check also verifies the identity, that the render is finite and audible, and that a
-// saved state restored into a fresh instance renders the same; it exits non-zero on any
-// failure.
+// --check also verifies the identity, that the render is finite and audible, that a
+// saved state restored into a fresh instance renders the same, and that every program the
+// edit controller lists for the host has a name; it exits non-zero on any failure.
 //
 // --damaged-states n restores n damaged forms of the plug-in's saved state (the wrapper's
 // private-data size field corrupted, the block truncated, random bytes) into one instance,
@@ -30,6 +30,7 @@
 #include "tools/host/EditorScreenshot.h"
 #include "tools/host/HostSession.h"
 #include "tools/host/IdleCost.h"
+#include "tools/host/ProgramLists.h"
 
 #include <cmath>
 #include <cstring>
@@ -100,6 +101,28 @@ void printIdentity (const HostSession::Identity& id)
               << "category:   " << id.category << (id.isInstrument ? " (instrument)" : "") << "\n"
               << "channels:   " << id.inputs << " in / " << id.outputs << " out\n"
               << "MIDI:       " << (id.acceptsMidi ? "in" : "no in") << ", " << (id.producesMidi ? "out" : "no out") << "\n";
+}
+
+// Hosts show every exported program list by its programs' names, and conformance tests
+// require each program to have one.
+void checkProgramLists (const juce::File& bundle, Checker& check)
+{
+    const auto lists = ProgramLists::read (bundle);
+    check.expect (lists.read, "the edit controller gives its unit information: " + lists.error);
+    std::cout << "programs:   " << (int) lists.lists.size() << " program list(s)\n";
+    for (const auto& list : lists.lists)
+    {
+        std::cout << "            list " << list.id << " \"" << list.name << "\": " << list.programs.joinIntoString (", ") << "\n";
+        check.expect (list.unreadNames == 0 && list.programs.size() == list.declaredCount,
+                      "every program of list \"" + list.name + "\" gives its name");
+        for (int i = 0; i < list.programs.size(); ++i)
+            check.expect (list.programs[i].trim().isNotEmpty(),
+                          "program " + juce::String (i) + " of list \"" + list.name + "\" has a name");
+    }
+    bool rootListExported = lists.rootUnitProgramList == -1;
+    for (const auto& list : lists.lists)
+        rootListExported = rootListExported || list.id == lists.rootUnitProgramList;
+    check.expect (rootListExported, "the root unit's program list is one of the exported lists");
 }
 
 std::vector<juce::MemoryBlock> damagedForms (const juce::MemoryBlock& good, int count)
@@ -302,6 +325,7 @@ int run (const Options& o)
             check.expect (std::abs (after - before) <= 0.05f * before, "the restored instance plays at the same level");
         }
         fresh.reset();
+        checkProgramLists (o.bundle, check);
         std::cout << (check.failed ? "check: FAILED\n" : "check: OK\n");
     }
     return check.failed ? 1 : 0;

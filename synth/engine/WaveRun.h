@@ -127,6 +127,52 @@ inline void skipWaveRun (WaveTableOsc& osc, int n) noexcept
     skipWaveRuns (one, 1, n);
 }
 
+// The phase and position steps of renderWaveRun (osc, out, n) on each oscillator, without
+// reading the tables: the same state to the bit, for oscillators whose output is known to be
+// silent but whose phases must go on exactly. Steady phases step side by side.
+inline void stepWaveRuns (WaveTableOsc* const* oscillators, int count, int n) noexcept
+{
+    if (n <= 0)
+        return;
+    constexpr int batchSize = 32;
+    double phase[batchSize], increment[batchSize];
+    WaveTableOsc* batched[batchSize];
+    int size = 0;
+    for (int k = 0; k < count; ++k)
+    {
+        auto* osc = oscillators[k];
+        int left = n;
+        if (osc->resetPhase)
+        {
+            osc->advance();
+            osc->position.getNextValue();
+            --left;
+        }
+        if (left == n && size < batchSize && hasSteadyPhase (*osc))
+        {
+            // advance() on a steady phase is one addition and at most one wrap.
+            osc->position.advance (n);
+            batched[size] = osc;
+            phase[size] = osc->phase;
+            increment[size++] = osc->phaseIncrement;
+            continue;
+        }
+        for (int j = 0; j < left; ++j)
+        {
+            osc->advance();
+            osc->position.getNextValue();
+        }
+    }
+    for (int j = 0; j < n; ++j)
+        for (int k = 0; k < size; ++k)
+        {
+            const double p = phase[k] + increment[k];
+            phase[k] = p >= WaveTableOsc::phaseWrap ? p - WaveTableOsc::phaseWrap : p;
+        }
+    for (int k = 0; k < size; ++k)
+        batched[k]->phase = phase[k];
+}
+
 // n successive samples of advance() followed by GetOutput(), with the same values.
 inline void renderWaveRun (WaveTableOsc& osc, float* out, int n) noexcept
 {

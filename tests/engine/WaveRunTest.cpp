@@ -109,7 +109,7 @@ TEST (WaveRun, MatchesPerSampleReadsForEveryKindOfState)
     // Stepped without reading, they end where reading leaves them, to the bit: more than one
     // batch of steady phases side by side, the others one by one.
     std::vector<WaveTableOsc> stepped;
-    for (int round = 0; round < 4; ++round)
+    for (int round = 0; round < 9; ++round)
         stepped.insert (stepped.end(), starts.begin(), starts.end());
     std::vector<WaveTableOsc*> steppedPointers;
     for (auto& osc : stepped)

@@ -97,7 +97,7 @@ void KvSynthesiser::renderVoices (juce::AudioBuffer<float>& outputAudio, int sta
     }
 
     // A voice whose paths are held waits for the next one that can hold its own; a voice that
-    // renders at once finishes the waiting one first (unless it is silent and adds nothing), so
+    // renders at once finishes the waiting one first (unless it adds nothing: silent, or at rest), so
     // the voices add to the output in order.
     WavetableVoice* waiting = nullptr;
     for (auto* voice : voices)
@@ -115,7 +115,7 @@ void KvSynthesiser::renderVoices (juce::AudioBuffer<float>& outputAudio, int sta
             waiting = nullptr;
             continue;
         }
-        if (waiting != nullptr && ! (wavetableVoice != nullptr && wavetableVoice->isSilent()))
+        if (waiting != nullptr && ! (wavetableVoice != nullptr && wavetableVoice->addsNothing()))
         {
             waiting->finishHeldPaths (outputAudio);
             waiting = nullptr;

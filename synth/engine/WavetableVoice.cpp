@@ -338,7 +338,9 @@ void WavetableVoice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, in
     while (numSamples > 0 && ampEnvelope.isActive())
     {
         const int n = std::min (numSamples, capacity);
+        resting = restsAtZero();
         renderPiece (outputBuffer, startSample, n);
+        resting = false;
         startSample += n;
         numSamples -= n;
     }
@@ -442,10 +444,10 @@ void WavetableVoice::renderPiece (juce::AudioBuffer<float>& outputBuffer, int ou
     };
     // A source silent at the piece start stays silent to its end: its buffer is cleared once
     // here rather than run by run.
-    subClearedForPiece = isFadedOut (subOsc);
+    subClearedForPiece = ! resting && isFadedOut (subOsc);
     if (subClearedForPiece)
         voiceBuffers->subBuffer.clear (0, numSamples);
-    noiseClearedForPiece = noiseFadedOut();
+    noiseClearedForPiece = ! resting && noiseFadedOut();
     if (noiseClearedForPiece)
         voiceBuffers->noiseBuffer.clear (0, numSamples);
 
@@ -459,9 +461,10 @@ void WavetableVoice::renderPiece (juce::AudioBuffer<float>& outputBuffer, int ou
     // the output gain follows the envelope plus the modulation gain (four samples at a time where
     // each sample moves its target).
     auto gain = currentGain;
+    // At rest both ramps stay at 0 (restsAtZero), and the gains are not read.
     const auto settleGains = [this, gains, &gain] (int from, int to)
     {
-        if (to <= from)
+        if (to <= from || resting)
             return;
         auto output = outputGain;
         output.followEachPlus (gains + from, modulationGain, gains + from, to - from);
@@ -595,7 +598,7 @@ void WavetableVoice::renderPiece (juce::AudioBuffer<float>& outputBuffer, int ou
     renderOscillators (runStart, rendered, unisonRuns);
     unisonSum1.release();
     unisonSum2.release();
-    if (unisonRuns)
+    if (unisonRuns && ! resting)
         scaleUnisonSums (0, rendered, unisonGain);
 
     if (rendered < numSamples)
@@ -615,10 +618,128 @@ int WavetableVoice::samplesBeforeControlEvent (int periodSteps) const noexcept
     return quiet;
 }
 
+WavetableVoice::HeardOscillators WavetableVoice::skipUnheardOscillators (int n) noexcept
+{
+    // An oscillator faded to silence, or one replaced by its unison sum at the block end, only
+    // moves its phase and ramps; its tables are not read.
+    const bool unisonReplaces = unisonActive && unisonWasActive;
+    const HeardOscillators heard { ! (unisonReplaces || isFadedOut (osc1)), ! (unisonReplaces || isFadedOut (osc2)),
+                                   ! isFadedOut (subOsc) };
+    WaveTableOsc* unheard[3];
+    int count = 0;
+    for (auto [osc, read] : { std::pair<KvOsc*, bool> { &osc1, heard.osc1 }, { &osc2, heard.osc2 }, { &subOsc, heard.sub } })
+        if (! read)
+            unheard[count++] = osc;
+    skipWaveRuns (unheard, count, n);
+    return heard;
+}
+
+float WavetableVoice::nextNoise() noexcept
+{
+    auto r = noiseRandom.nextFloat() - 0.5f;
+    if (_noiseType == 2)
+        r = noiseFilter.processSample (r) * 1.5f;
+    return r;
+}
+
+void WavetableVoice::stepOscillatorsAtRest (int from, int to, bool unisonRuns)
+{
+    const auto n = to - from;
+    const auto heard = skipUnheardOscillators (n);
+    // The ramps of fade, level and pan rest (restsAtZero): only the sub's skip is left to do.
+    if (! heard.sub)
+        subOsc._oscLevel.skip (n);
+
+    std::array<WaveTableOsc*, 3 + 2 * maxUnisonCopies> stepped;
+    int count = 0;
+    for (auto [osc, read] : { std::pair<KvOsc*, bool> { &osc1, heard.osc1 }, { &osc2, heard.osc2 }, { &subOsc, heard.sub } })
+        if (read)
+            stepped[(size_t) count++] = osc;
+    if (unisonRuns)
+    {
+        const auto copies = std::min ({ unisonOsc1.size(), unisonOsc2.size(), (size_t) maxUnisonCopies });
+        for (size_t k = 0; k < copies; ++k)
+        {
+            stepped[(size_t) count++] = &unisonOsc1[k];
+            stepped[(size_t) count++] = &unisonOsc2[k];
+        }
+    }
+    stepWaveRuns (stepped.data(), count, n);
+
+    if (! noiseFadedOut())
+        for (int j = 0; j < n; ++j)
+        {
+            nextNoise();
+            noiseFade.getNextValue();
+        }
+}
+
+bool WavetableVoice::pathAtRest (const Drive<float>& drive, const KvFilter& filter) const noexcept
+{
+    const auto zero = [] (float x) { return x == 0.0f; };
+    const auto& lowPass = drive.lowPass().state;
+    // Off and faded out, or on with steady gains and an empty low-pass: silence in, silence out.
+    const bool driveRests = drive.enabled ? drive.fadeState == 1 && ! drive.preGain().isSmoothing() && ! drive.postGain().isSmoothing()
+                                                && std::all_of (lowPass.begin(), lowPass.end(), zero)
+                                          : drive.fadeState != 1;
+    if (! driveRests)
+        return false;
+    if (! filter._active)
+        return ! filter.wasActive;
+    return filter.wasActive && filter._filterType == filter.previousType
+           && std::all_of (filter.filter.channels.begin(), filter.filter.channels.end(),
+                           [] (const KvFilter::ChannelFilters::State& s) { return s.s1 == 0.0f && s.s2 == 0.0f; });
+}
+
+// What running the paths on silence would change in them, as processPathPair does.
+void WavetableVoice::settlePathsAtRest() noexcept
+{
+    for (auto [drive, fade, filter] : { std::tuple { &drive1, &drive1Fade, &filter1 }, std::tuple { &drive2, &drive2Fade, &filter2 } })
+    {
+        fade->setTargetValue (drive->enabled ? 1.0f : 0.0f);
+        if (filter->_active)
+            filter->parameters(); // the coefficients the filter would have taken up
+    }
+}
+
+bool WavetableVoice::restsAtZero() const noexcept
+{
+    if (! skipsAtRest || ! wasSounding || isReleased || pathsHeld)
+        return false;
+    // The envelope holds a sustain of exactly 0, and the next block's parameters keep it there
+    // (a non-finite sustain reads as 0).
+    const auto nextSustain = std::isfinite (ampParameters.sustain) ? ampParameters.sustain : 0.0f;
+    if (ampEnvelope.state != juce::KvADSR::sustain || ampEnvelope.level != 0.0f || ampEnvelope.sustainLevel != 0.0f
+        || nextSustain != 0.0f)
+        return false;
+    // The gain is the envelope plus the modulation gain, whose targets are the modulation times
+    // the envelope: both rest at 0, and stay there.
+    if (currentGain != 0.0f || outputGain.isSmoothing() || outputGain.getTargetValue() != 0.0f
+        || modulationGain.isSmoothing() || modulationGain.getTargetValue() != 0.0f)
+        return false;
+    // Ramps a render steps sample by sample.
+    const auto steady = [] (const KvOsc& osc)
+    {
+        return isSteady (osc.fade) && isSteady (osc._oscLevel) && isSteady (osc._oscGainL) && isSteady (osc._oscGainR);
+    };
+    if (! (steady (osc1) && steady (osc2) && steady (subOsc)) || noiseFade.isSmoothing())
+        return false;
+    for (const auto* copies : { &unisonOsc1, &unisonOsc2 })
+        for (const auto& copy : *copies)
+            if (copy._oscGainL.isSmoothing() || copy._oscGainR.isSmoothing())
+                return false;
+    return pathAtRest (drive1, filter1) && pathAtRest (drive2, filter2);
+}
+
 void WavetableVoice::renderOscillators (int from, int to, bool unisonRuns)
 {
     if (to <= from)
         return;
+    if (resting)
+    {
+        stepOscillatorsAtRest (from, to, unisonRuns);
+        return;
+    }
     auto& scratch = voiceBuffers->controlScratch;
     const auto* gains = scratch.getReadPointer (VoiceBuffers::gainRow);
     auto* fadeLevel1 = scratch.getWritePointer (VoiceBuffers::osc1FadeLevelRow);
@@ -628,21 +749,11 @@ void WavetableVoice::renderOscillators (int from, int to, bool unisonRuns)
     auto* wave = scratch.getWritePointer (VoiceBuffers::waveRow);
     const auto n = to - from;
 
-    // An oscillator faded to silence, or one replaced by its unison sum at the block end, only
-    // moves its phase and ramps; its tables are not read.
     const bool unisonReplaces = unisonActive && unisonWasActive;
-    const auto silent = isFadedOut;
-    const bool osc1Unheard = unisonReplaces || silent (osc1);
-    const bool osc2Unheard = unisonReplaces || silent (osc2);
-    const bool subUnheard = silent (subOsc);
-    {
-        WaveTableOsc* unheard[3];
-        int count = 0;
-        for (auto [osc, skip] : { std::pair<KvOsc*, bool> { &osc1, osc1Unheard }, { &osc2, osc2Unheard }, { &subOsc, subUnheard } })
-            if (skip)
-                unheard[count++] = osc;
-        skipWaveRuns (unheard, count, n);
-    }
+    const auto heard = skipUnheardOscillators (n);
+    const bool osc1Unheard = ! heard.osc1;
+    const bool osc2Unheard = ! heard.osc2;
+    const bool subUnheard = ! heard.sub;
 
     const auto runOscillator = [&] (KvOsc& osc, bool unheard, juce::AudioBuffer<float>& out, float* fadeLevel)
     {
@@ -739,9 +850,7 @@ void WavetableVoice::renderOscillators (int from, int to, bool unisonRuns)
         {
             for (int j = from; j < to; ++j)
             {
-                auto r = noiseRandom.nextFloat() - 0.5f;
-                if (_noiseType == 2)
-                    r = noiseFilter.processSample (r) * 1.5f;
+                const auto r = nextNoise();
                 left[j] = right[j] = gains[j] * r * noiseFade.getNextValue() * _level * v;
             }
         }
@@ -828,6 +937,14 @@ struct WavetableVoice::BlockEndPaths
 
 void WavetableVoice::renderBlockEnd (juce::AudioBuffer<float>& outputBuffer, int outputStart, int numSamples)
 {
+    if (resting)
+    {
+        // Nothing was written: the buffers may hold another voice's paths.
+        unisonWasActive = unisonActive;
+        settlePathsAtRest();
+        ++piecesAtRest;
+        return;
+    }
     using Block = juce::dsp::AudioBlock<float>;
     const auto n = (size_t) numSamples;
     auto osc1Block = Block (voiceBuffers->osc1Buffer).getSubBlock (0, n);
@@ -881,7 +998,8 @@ void WavetableVoice::addPaths (const BlockEndPaths& paths, juce::AudioBuffer<flo
 
 bool WavetableVoice::renderHoldingPaths (VoiceBuffers& buffers, juce::AudioBuffer<float>& outputBuffer, int startSample, int numSamples)
 {
-    if (numSamples <= 0 || pathsHeld || ! ampEnvelope.isActive() || buffers.getCapacity() < numSamples || ! (getSampleRate() > 0.0))
+    if (numSamples <= 0 || pathsHeld || ! ampEnvelope.isActive() || buffers.getCapacity() < numSamples || ! (getSampleRate() > 0.0)
+        || restsAtZero())
         return false;
     const juce::ScopedNoDenormals noDenormals;
     voiceBuffers = &buffers;

@@ -65,6 +65,18 @@ public:
     static void finishHeldPaths (WavetableVoice& first, WavetableVoice& second, juce::AudioBuffer<float>& outputBuffer);
     // Silent: a render only resets what sounded, and adds nothing to the output.
     bool isSilent() const noexcept { return ! ampEnvelope.isActive(); }
+    // Held at a sustain of exactly 0 with every gain, ramp and path at rest: everything the voice
+    // renders is multiplied by a gain of 0 and its paths hold no sound, so it adds nothing until
+    // a note event. Its render then only steps what later blocks read on (control ticks, phases,
+    // glide, noise), to the bit, without reading tables or running the paths.
+    bool restsAtZero() const noexcept;
+    // A render of the next block adds nothing to the output; a resting voice writes only the
+    // control scratch, which held paths do not read.
+    bool addsNothing() const noexcept { return isSilent() || restsAtZero(); }
+    // Off: a resting voice renders in full (for tests, which compare the two).
+    bool skipsAtRest = true;
+    // Render pieces stepped at rest, without reading tables or running the paths.
+    juce::int64 piecesAtRest = 0;
 
     // Sample-rate dependent members: envelope and oscillator rates, ramp lengths, filters,
     // drives, unison copies and LFOs. Off the audio thread.
@@ -163,6 +175,18 @@ private:
     void renderSilent();
     void renderPiece (juce::AudioBuffer<float>& outputBuffer, int outputStart, int numSamples);
     void renderOscillators (int from, int to, bool unisonRuns);
+    // The run's steps of renderOscillators without its output, for a voice at rest.
+    void stepOscillatorsAtRest (int from, int to, bool unisonRuns);
+    struct HeardOscillators
+    {
+        bool osc1, osc2, sub;
+    };
+    // Steps the oscillators a run does not read (faded out, or replaced by their unison sum at
+    // the block end) and tells which it reads.
+    HeardOscillators skipUnheardOscillators (int n) noexcept;
+    float nextNoise() noexcept;
+    bool pathAtRest (const Drive<float>& drive, const KvFilter& filter) const noexcept;
+    void settlePathsAtRest() noexcept;
     void scaleUnisonSums (int from, int to, float unisonGain) noexcept;
     // Samples from now on before one whose count ticks or steps the detune (0 or less: the next).
     int samplesBeforeControlEvent (int periodSteps) const noexcept;
@@ -194,6 +218,8 @@ private:
     bool noiseClearedForPiece = false;
     // renderHoldingPaths: the block end holds the paths back, and where they go.
     bool holdPaths = false, pathsHeld = false;
+    // The piece renders at rest (restsAtZero).
+    bool resting = false;
     int heldStart = 0, heldSamples = 0;
     // Counts samples for the unison detune while the modulation matrix is off.
     int detuneCounter = 0;

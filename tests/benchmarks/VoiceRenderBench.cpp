@@ -126,10 +126,28 @@ void renderWorstCase (benchmark::State& state, bool sweep)
                 });
 }
 
+// 16 notes of the default sound with a sustain of 0, held on after their decay: the blocks a
+// held pluck costs once it is silent.
+void BM_SixteenHeldNotesAfterDecay (benchmark::State& state)
+{
+    RenderFixture f (rate, block);
+    f.forEachVoice ([] (WavetableVoice& v) { v.ampParameters.sustain = 0.0f; });
+    juce::MidiBuffer midi;
+    for (int i = 0; i < RenderFixture::numVoices; ++i)
+        midi.addEvent (juce::MidiMessage::noteOn (1, 48 + 3 * i, 1.0f), 0);
+    juce::AudioBuffer<float> buffer (2, block);
+    f.renderBlock (buffer, midi);
+    for (int b = 0; b < (int) rate / block; ++b) // a second: decayed, and the filters emptied
+        f.renderBlock (buffer, {});
+    runSeconds (state, [&] (juce::AudioBuffer<float>& out) { f.renderBlock (out, {}); });
+    state.counters["held"] = f.activeVoices();
+}
+
 void BM_SixteenVoicesWorstCase (benchmark::State& state) { renderWorstCase (state, false); }
 void BM_SixteenVoicesWorstCaseSweep (benchmark::State& state) { renderWorstCase (state, true); }
 } // namespace
 
 BENCHMARK (BM_OneVoiceDefaultSound)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_SixteenHeldNotesAfterDecay)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_SixteenVoicesWorstCase)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_SixteenVoicesWorstCaseSweep)->Unit (benchmark::kMillisecond);

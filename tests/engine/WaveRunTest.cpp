@@ -61,7 +61,7 @@ TEST (WaveRun, MatchesPerSampleReadsForEveryKindOfState)
         { wave, 0.01, 0.4, true, false, 2.5 },             { wave, 0.01, 0.4, false, false, nan },
     };
     // Skipped all together too: the steady ones side by side, more than fit, the rest one by one.
-    std::vector<WaveTableOsc> together, expectedEnds;
+    std::vector<WaveTableOsc> together, starts, expectedEnds;
     for (const auto& c : cases)
     {
         WaveTableOsc a;
@@ -77,6 +77,7 @@ TEST (WaveRun, MatchesPerSampleReadsForEveryKindOfState)
         WaveTableOsc b = a;
         WaveTableOsc skipped = a;
         together.push_back (a);
+        starts.push_back (a);
 
         std::vector<float> block (300);
         renderWaveRun (a, block.data(), 150);
@@ -103,6 +104,26 @@ TEST (WaveRun, MatchesPerSampleReadsForEveryKindOfState)
     {
         SCOPED_TRACE ("case " + std::to_string (k));
         expectSkippedTo (together[k], expectedEnds[k]);
+    }
+
+    // Stepped without reading, they end where reading leaves them, to the bit: more than one
+    // batch of steady phases side by side, the others one by one.
+    std::vector<WaveTableOsc> stepped;
+    for (int round = 0; round < 9; ++round)
+        stepped.insert (stepped.end(), starts.begin(), starts.end());
+    std::vector<WaveTableOsc*> steppedPointers;
+    for (auto& osc : stepped)
+        steppedPointers.push_back (&osc);
+    stepWaveRuns (steppedPointers.data(), (int) steppedPointers.size(), 150);
+    stepWaveRuns (steppedPointers.data(), (int) steppedPointers.size(), 150);
+    for (size_t k = 0; k < stepped.size(); ++k)
+    {
+        SCOPED_TRACE ("stepped case " + std::to_string (k % starts.size()));
+        const auto& expected = expectedEnds[k % starts.size()];
+        EXPECT_EQ (stepped[k].phase, expected.phase);
+        EXPECT_EQ (stepped[k].position.getCurrentValue(), expected.position.getCurrentValue());
+        EXPECT_EQ (stepped[k].position.isSmoothing(), expected.position.isSmoothing());
+        EXPECT_EQ (stepped[k].resetPhase, expected.resetPhase);
     }
 }
 

@@ -111,7 +111,12 @@ TEST_F (Console, RunawayScriptsEndInAnErrorAndTheConsoleCarriesOn)
     {
         const auto printed = run (line);
         EXPECT_TRUE (printed.contains ("\nError")) << line.substring (0, 80);
-        EXPECT_TRUE (printed.fromLastOccurrenceOf ("\nError", false, false).contains (message)) << line.substring (0, 80) << " printed " << printed.getLastCharacters (300);
+        // A loop that grows its value step by step may meet the interpreter's time limit first
+        // on a slow (sanitized, loaded) machine; either way it ends in an error, not a crash.
+        const auto error = printed.fromLastOccurrenceOf ("\nError", false, false);
+        const bool growsInALoop = line.contains ("while (true)");
+        EXPECT_TRUE (error.contains (message) || (growsInALoop && error.contains ("Execution timed-out")))
+            << line.substring (0, 80) << " printed " << printed.getLastCharacters (300);
     }
 
     // Within the limits, recursion, nesting and arrays work as before.

@@ -178,8 +178,10 @@ void MainController::saveRequested()
         refreshAfterPresetRequest (false);
     };
 
+    // Another instance or process may make the folder at the same moment: what counts is
+    // that it is there.
     if (! folder.isDirectory())
-        if (const auto created = folder.createDirectory(); created.failed())
+        if (const auto created = folder.createDirectory(); created.failed() && ! folder.isDirectory())
             return fail (created.getErrorMessage());
 
     juce::MemoryBlock sound;

@@ -24,8 +24,13 @@ int addStars (const std::string& tag, int count)
     settings.load();
     int stored = 0;
     for (int i = 0; i < count; ++i)
+    {
         if (settings.toggleFavouritePreset ("Race", tag + "-" + std::to_string (i)))
             ++stored;
+        // A person's clicks come apart in time; without a gap longer than the other process's
+        // poll of the lock, a tight loop could keep the lock to itself past its time limit.
+        juce::Thread::sleep (5);
+    }
     return stored;
 }
 

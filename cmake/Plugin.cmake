@@ -58,6 +58,16 @@ set_source_files_properties(${TAVIK_SOURCES} PROPERTIES COMPILE_OPTIONS "-Wall;-
 
 get_target_property(TAVIK_VST3_ARTEFACT TavikSynth_VST3 JUCE_PLUGIN_ARTEFACT_FILE)
 
+# JUCE's own module files. The sanitizer flavours build them without debug information (the
+# sanitizers still check them, and their reports still name JUCE's functions), and the
+# ThreadSanitizer flavour lightly optimised: both compile markedly faster.
+file(GLOB TAVIK_JUCE_MODULE_SOURCES ${JUCE_MODULES_DIR}/*/*.cpp ${CMAKE_BINARY_DIR}/juce_patched/*/*.cpp)
+if(TAVIK_SANITIZER STREQUAL "address")
+    set_property(SOURCE ${TAVIK_JUCE_MODULE_SOURCES} APPEND PROPERTY COMPILE_OPTIONS -g0)
+elseif(TAVIK_SANITIZER STREQUAL "thread")
+    set_property(SOURCE ${TAVIK_JUCE_MODULE_SOURCES} APPEND PROPERTY COMPILE_OPTIONS -O1 -g0)
+endif()
+
 # Links a test, benchmark or tool executable against the shared code. JUCE modules are
 # interface libraries that add their sources to whoever links them, so consumers take
 # only the shared-code library plus its include paths and definitions: JUCE is compiled once.

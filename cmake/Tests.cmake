@@ -8,10 +8,30 @@ file(GLOB_RECURSE TAVIK_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests
 list(FILTER TAVIK_TEST_SOURCES EXCLUDE REGEX "/tests/benchmarks/")
 list(FILTER TAVIK_TEST_SOURCES EXCLUDE REGEX "/tests/helpers/")
 list(SORT TAVIK_TEST_SOURCES)
+if(TAVIK_SANITIZER STREQUAL "thread")
+    # The ThreadSanitizer flavour runs only the stress tests (ctest -R Stress): it builds the
+    # files that hold one, and the support files that hold no test.
+    set(stress_sources)
+    foreach(source IN LISTS TAVIK_TEST_SOURCES)
+        set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
+        file(STRINGS ${source} tests REGEX "^[ \t]*TEST(_F|_P)?[ \t]*\\(")
+        list(FILTER tests INCLUDE REGEX "Stress")
+        file(STRINGS ${source} any_test REGEX "^[ \t]*TEST(_F|_P)?[ \t]*\\(")
+        if(tests OR NOT any_test)
+            list(APPEND stress_sources ${source})
+        endif()
+    endforeach()
+    set(TAVIK_TEST_SOURCES ${stress_sources})
+endif()
 add_executable(tavik_tests ${TAVIK_TEST_SOURCES})
 tavik_link_shared_code(tavik_tests)
 target_link_libraries(tavik_tests PRIVATE GTest::gtest)
 target_include_directories(tavik_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+# The tests' own files need no more than light optimisation (the shared code they test keeps
+# its flavour's); the unoptimised Debug flavour stays as it is.
+if(NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
+    target_compile_options(tavik_tests PRIVATE -O1)
+endif()
 # Checkout paths reach the tests through a generated header, not the command line, so that
 # the same test source compiles to the same cache entry in every checkout (ccache basedir).
 file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/generated/tests/TestPaths.h CONTENT
@@ -21,8 +41,11 @@ file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/generated/tests/TestPaths.h CONTENT
 #define TAVIK_BUILD_DIR \"${CMAKE_BINARY_DIR}\"
 ")
 target_include_directories(tavik_tests PRIVATE ${CMAKE_BINARY_DIR}/generated/tests)
-# The end-to-end tests load the built bundle.
-add_dependencies(tavik_tests TavikSynth_VST3)
+# The bundle is built with the tests in the release flavour, whose host tool checks load it;
+# the sanitizer flavours build only the test binary.
+if(NOT TAVIK_SANITIZER)
+    add_dependencies(tavik_tests TavikSynth_VST3)
+endif()
 gtest_discover_tests(tavik_tests
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
@@ -38,12 +61,13 @@ file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/generated/tests/FileRaceWorkerPath.h CO
 #define TAVIK_FILE_RACE_WORKER \"$<TARGET_FILE:tavik_file_race_worker>\"
 ")
 
-# Benchmarks: built with the tests, run by hand (tools/bench.sh), never by ctest.
+# Benchmarks: run by hand (tools/bench.sh builds them), never by ctest, so no flavour builds
+# them by default.
 find_package(benchmark QUIET)
 file(GLOB_RECURSE TAVIK_BENCH_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/benchmarks/*.cpp)
 if(benchmark_FOUND AND TAVIK_BENCH_SOURCES)
     list(SORT TAVIK_BENCH_SOURCES)
-    add_executable(tavik_bench ${TAVIK_BENCH_SOURCES})
+    add_executable(tavik_bench EXCLUDE_FROM_ALL ${TAVIK_BENCH_SOURCES})
     tavik_link_shared_code(tavik_bench)
     target_link_libraries(tavik_bench PRIVATE benchmark::benchmark)
     target_include_directories(tavik_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests)

@@ -11,12 +11,20 @@ shift || true
 export CCACHE_SLOPPINESS=time_macros,include_file_mtime,include_file_ctime
 export CCACHE_BASEDIR="$PWD"
 export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-20G}
+release_args=(-DCMAKE_BUILD_TYPE=Release -DTAVIK_SANITIZER=)
 case "$flavour" in
-    release) args=(-DCMAKE_BUILD_TYPE=Release -DTAVIK_SANITIZER=) ;;
+    release) args=("${release_args[@]}") ;;
     asan)    args=(-DCMAKE_BUILD_TYPE=Debug -DTAVIK_SANITIZER=address) ;;
     tsan)    args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVIK_SANITIZER=thread) ;;
     *) echo "unknown flavour: $flavour" >&2; exit 2 ;;
 esac
 jobs=${TAVIK_JOBS:-$(nproc)}
+if [ "$flavour" != release ]; then
+    # The generated wave tables, presets and icon are the same in every flavour: the
+    # sanitizer flavours run the release build's generators rather than build their own.
+    cmake -S . -B build/release -G Ninja "${release_args[@]}" >/dev/null
+    cmake --build build/release --parallel "$jobs" --target tavik_generators
+    args+=(-DTAVIK_GENERATORS_FROM="$PWD/build/release")
+fi
 cmake -S . -B "build/$flavour" -G Ninja "${args[@]}" >/dev/null
 cmake --build "build/$flavour" --parallel "$jobs" "$@"

@@ -30,6 +30,17 @@ target_sources(TavikSynth PRIVATE ${TAVIK_SOURCES})
 
 target_include_directories(TavikSynth PUBLIC ${CMAKE_SOURCE_DIR})
 
+# JUCE's headers take most of the time of compiling any file of ours: each flavour parses them
+# once, into a precompiled header that every file of ours and every test starts from. (JUCE's
+# own module files, which include its headers their own way, go without it.)
+set(TAVIK_JUCE_HEADERS
+    <juce_audio_utils/juce_audio_utils.h>
+    <juce_dsp/juce_dsp.h>
+    <juce_gui_extra/juce_gui_extra.h>
+    <juce_opengl/juce_opengl.h>
+    <juce_cryptography/juce_cryptography.h>)
+target_precompile_headers(TavikSynth PRIVATE ${TAVIK_JUCE_HEADERS})
+
 target_compile_definitions(TavikSynth
     PUBLIC
         JUCE_WEB_BROWSER=0
@@ -62,6 +73,7 @@ get_target_property(TAVIK_VST3_ARTEFACT TavikSynth_VST3 JUCE_PLUGIN_ARTEFACT_FIL
 # sanitizers still check them, and their reports still name JUCE's functions), and the
 # ThreadSanitizer flavour lightly optimised: both compile markedly faster.
 file(GLOB TAVIK_JUCE_MODULE_SOURCES ${JUCE_MODULES_DIR}/*/*.cpp ${CMAKE_BINARY_DIR}/juce_patched/*/*.cpp)
+set_property(SOURCE ${TAVIK_JUCE_MODULE_SOURCES} PROPERTY SKIP_PRECOMPILE_HEADERS ON)
 if(TAVIK_SANITIZER STREQUAL "address")
     set_property(SOURCE ${TAVIK_JUCE_MODULE_SOURCES} APPEND PROPERTY COMPILE_OPTIONS -g0)
 elseif(TAVIK_SANITIZER STREQUAL "thread")
@@ -89,4 +101,6 @@ endif()
 # The one file of AVX code (two voices' paths at once); it runs only where the processor has AVX.
 if(CMAKE_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64|i[3-6]86")
     set_property(SOURCE ${CMAKE_SOURCE_DIR}/synth/engine/PathPairWide.cpp APPEND PROPERTY COMPILE_OPTIONS "-mavx")
+    # The precompiled header was made for the baseline processor.
+    set_property(SOURCE ${CMAKE_SOURCE_DIR}/synth/engine/PathPairWide.cpp PROPERTY SKIP_PRECOMPILE_HEADERS ON)
 endif()

@@ -8,7 +8,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 flavour=${1:-release}
 shift || true
-export CCACHE_SLOPPINESS=time_macros,include_file_mtime,include_file_ctime
+# pch_defines: the precompiled headers are made from the same definitions as the files using them.
+export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 export CCACHE_BASEDIR="$PWD"
 export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-20G}
 release_args=(-DCMAKE_BUILD_TYPE=Release -DTAVIK_SANITIZER=)

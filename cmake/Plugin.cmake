@@ -40,6 +40,9 @@ set(TAVIK_JUCE_HEADERS
     <juce_opengl/juce_opengl.h>
     <juce_cryptography/juce_cryptography.h>)
 target_precompile_headers(TavikSynth PRIVATE ${TAVIK_JUCE_HEADERS})
+# Even precompiled, JUCE's headers cost every file a few seconds: our files are compiled in
+# batches of eight. (Files with flags of their own, JUCE's among them, are compiled alone.)
+set_target_properties(TavikSynth PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
 
 target_compile_definitions(TavikSynth
     PUBLIC
@@ -64,8 +67,9 @@ target_link_libraries(TavikSynth
     PUBLIC
         juce::juce_recommended_config_flags)
 
-# Own sources may warn loudly; JUCE's own files are kept free of -Werror (GCC 12 warns inside JUCE).
-set_source_files_properties(${TAVIK_SOURCES} PROPERTIES COMPILE_OPTIONS "-Wall;-Wextra;-Wno-unused-parameter")
+# Own sources may warn loudly; JUCE's own files, built into the same library, stay quiet
+# (GCC 12 warns inside JUCE).
+target_compile_options(TavikSynth PRIVATE -Wall -Wextra -Wno-unused-parameter)
 
 get_target_property(TAVIK_VST3_ARTEFACT TavikSynth_VST3 JUCE_PLUGIN_ARTEFACT_FILE)
 
@@ -74,6 +78,7 @@ get_target_property(TAVIK_VST3_ARTEFACT TavikSynth_VST3 JUCE_PLUGIN_ARTEFACT_FIL
 # ThreadSanitizer flavour lightly optimised: both compile markedly faster.
 file(GLOB TAVIK_JUCE_MODULE_SOURCES ${JUCE_MODULES_DIR}/*/*.cpp ${CMAKE_BINARY_DIR}/juce_patched/*/*.cpp)
 set_property(SOURCE ${TAVIK_JUCE_MODULE_SOURCES} PROPERTY SKIP_PRECOMPILE_HEADERS ON)
+set_property(SOURCE ${TAVIK_JUCE_MODULE_SOURCES} APPEND PROPERTY COMPILE_OPTIONS -w)
 if(TAVIK_SANITIZER STREQUAL "address")
     set_property(SOURCE ${TAVIK_JUCE_MODULE_SOURCES} APPEND PROPERTY COMPILE_OPTIONS -g0)
 elseif(TAVIK_SANITIZER STREQUAL "thread")

@@ -28,6 +28,7 @@ tavik_link_shared_code(tavik_tests)
 target_link_libraries(tavik_tests PRIVATE GTest::gtest)
 target_include_directories(tavik_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 target_precompile_headers(tavik_tests PRIVATE <gtest/gtest.h> ${TAVIK_JUCE_HEADERS})
+set_target_properties(tavik_tests PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
 # The tests' own files need no more than light optimisation (the shared code they test keeps
 # its flavour's); the unoptimised Debug flavour stays as it is.
 if(NOT CMAKE_BUILD_TYPE STREQUAL "Debug")

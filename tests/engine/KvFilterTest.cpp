@@ -7,14 +7,14 @@
 
 namespace
 {
-constexpr double rate = 48000.0;
+constexpr double filterRate = 48000.0;
 
 // Steady-state peak of a sine at the given frequency after the filter.
 float gainAt (KvFilter& filter, double hz)
 {
-    juce::AudioBuffer<float> buffer (1, (int) rate);
+    juce::AudioBuffer<float> buffer (1, (int) filterRate);
     for (int i = 0; i < buffer.getNumSamples(); ++i)
-        buffer.setSample (0, i, (float) std::sin (juce::MathConstants<double>::twoPi * hz * i / rate));
+        buffer.setSample (0, i, (float) std::sin (juce::MathConstants<double>::twoPi * hz * i / filterRate));
     filter.process (juce::dsp::AudioBlock<float> (buffer));
     return buffer.getMagnitude (0, buffer.getNumSamples() / 2, buffer.getNumSamples() / 2);
 }
@@ -31,7 +31,7 @@ TEST (KvFilter, GainAtTheCutoffEqualsQForEveryType)
         for (double q : { KvFilter::defaultResonance, 3.0, 10.7071 })
         {
             KvFilter filter;
-            filter.prepare ({ rate, 512, 1 });
+            filter.prepare ({ filterRate, 512, 1 });
             filter.setResonance (q);
             filter.setCutOff (2000.0);
             filter.snapToCutoff();
@@ -48,7 +48,7 @@ TEST (KvFilter, ResponsesSeparateBelowAndAboveTheCutoff)
     for (const auto& c : cases)
     {
         KvFilter filter;
-        filter.prepare ({ rate, 512, 1 });
+        filter.prepare ({ filterRate, 512, 1 });
         filter.setMode (c.type);
         const auto g = gainAt (filter, c.hz);
         if (c.passes)
@@ -61,9 +61,9 @@ TEST (KvFilter, ResponsesSeparateBelowAndAboveTheCutoff)
 TEST (KvFilter, SetCutOffClampsToTheAudibleRange)
 {
     KvFilter filter;
-    filter.prepare ({ rate, 512, 2 });
+    filter.prepare ({ filterRate, 512, 2 });
     filter.setCutOff (30000.0);
-    EXPECT_DOUBLE_EQ (filter.cutoff.getTargetValue(), rate / 2 - 1);
+    EXPECT_DOUBLE_EQ (filter.cutoff.getTargetValue(), filterRate / 2 - 1);
     filter.setCutOff (-5.0);
     EXPECT_DOUBLE_EQ (filter.cutoff.getTargetValue(), 0.0);
 }
@@ -71,25 +71,25 @@ TEST (KvFilter, SetCutOffClampsToTheAudibleRange)
 TEST (KvFilter, SetCutOffTakesCoefficientsFromTheRampStart)
 {
     KvFilter filter;
-    filter.prepare ({ rate, 512, 2 }); // ramps of 15 ticks
+    filter.prepare ({ filterRate, 512, 2 }); // ramps of 15 ticks
     filter.setCutOff (4000.0);
-    EXPECT_FLOAT_EQ (filter.parameters().g, expectedG (1000.0, rate));
+    EXPECT_FLOAT_EQ (filter.parameters().g, expectedG (1000.0, filterRate));
     filter.snapToCutoff();
-    EXPECT_FLOAT_EQ (filter.parameters().g, expectedG (4000.0, rate));
+    EXPECT_FLOAT_EQ (filter.parameters().g, expectedG (4000.0, filterRate));
 }
 
 TEST (KvFilter, AHeldNoteFollowsTheCutoffKnobWithoutModulation)
 {
     KvFilter filter;
-    filter.prepare ({ rate, 512, 2 }); // ramps of 15 ticks
+    filter.prepare ({ filterRate, 512, 2 }); // ramps of 15 ticks
     filter.setCutOff (4000.0);
     for (int tick = 0; tick < 15; ++tick)
         filter.computeFreqMod();
-    EXPECT_FLOAT_EQ (filter.parameters().g, expectedG (4000.0, rate));
+    EXPECT_FLOAT_EQ (filter.parameters().g, expectedG (4000.0, filterRate));
 
     // Once the ramp has landed, the coefficients stay where it put them.
     filter.computeFreqMod();
-    EXPECT_FLOAT_EQ (filter.parameters().g, expectedG (4000.0, rate));
+    EXPECT_FLOAT_EQ (filter.parameters().g, expectedG (4000.0, filterRate));
 }
 
 TEST (KvFilter, ModulationScalesByDecadesWithinLimits)

@@ -11,7 +11,7 @@ using namespace testnet;
 
 namespace
 {
-juce::String utf8 (const char* text) { return juce::String::fromUTF8 (text); }
+juce::String checkText (const char* text) { return juce::String::fromUTF8 (text); }
 
 // Points the update check at a loopback service and its probe page for one test.
 struct LoopbackService
@@ -56,8 +56,8 @@ TEST (UpdateCheck, OffersANewerVersionOnceAndItsOkNeedsNoNetwork)
     processor.notifyUpdate(); // what its first window does
     ASSERT_TRUE (catcher.waitFor (1));
     EXPECT_TRUE (processor.updateChecked);
-    EXPECT_EQ (catcher.notices[0].title, utf8 ("新的更新1.0.5"));
-    EXPECT_EQ (catcher.notices[0].message, utf8 ("您想下载吗？"));
+    EXPECT_EQ (catcher.notices[0].title, checkText ("新的更新1.0.5"));
+    EXPECT_EQ (catcher.notices[0].message, checkText ("您想下载吗？"));
     EXPECT_TRUE (catcher.notices[0].hasOkButton);
     EXPECT_EQ (loopback.service.connections(), 2); // ping, version
 
@@ -160,7 +160,7 @@ TEST (UpdateCheckStress, WindowsChecksAndUnloadingOverlap)
     EXPECT_EQ (AsyncTaskManager::getNumAbandonedThreadsStillRunning(), 0);
     EXPECT_GE (catcher.notices.size(), 3u); // at least every round that waited for its check
     for (const auto& notice : catcher.notices)
-        EXPECT_EQ (notice.title, utf8 ("新的更新1.0.5"));
+        EXPECT_EQ (notice.title, checkText ("新的更新1.0.5"));
 }
 
 // The update notice concerns the whole process: it shows in the window of every instance.
@@ -182,6 +182,6 @@ TEST (UpdateCheck, TheNoticeShowsInEveryInstancesWindow)
     for (auto& w : windows)
     {
         ASSERT_EQ (toasts (w).size(), 1u);
-        EXPECT_EQ (toasts (w)[0]->titleLabel.getText(), utf8 ("新的更新1.0.5"));
+        EXPECT_EQ (toasts (w)[0]->titleLabel.getText(), checkText ("新的更新1.0.5"));
     }
 }

@@ -7,7 +7,7 @@ using namespace testnet;
 
 namespace
 {
-juce::String utf8 (const char* text) { return juce::String::fromUTF8 (text); }
+juce::String noticeText (const char* text) { return juce::String::fromUTF8 (text); }
 }
 
 TEST (UpdateNotice, OffersOnlyPlainNewerVersions)
@@ -67,8 +67,8 @@ TEST (UpdateNotice, OkCopiesAndOpensTheLinkOfTheCheckedVersion)
 
         update::makeUpdateNotice ("1.0.5", "https://service.test/download.php").send (ProcessBroadcast::everyInstance);
         ASSERT_TRUE (catcher.waitFor (1));
-        EXPECT_EQ (catcher.notices[0].title, utf8 ("新的更新1.0.5"));
-        EXPECT_EQ (catcher.notices[0].message, utf8 ("您想下载吗？"));
+        EXPECT_EQ (catcher.notices[0].title, noticeText ("新的更新1.0.5"));
+        EXPECT_EQ (catcher.notices[0].message, noticeText ("您想下载吗？"));
         EXPECT_TRUE (catcher.notices[0].hasOkButton);
         ASSERT_TRUE (catcher.notices[0].onOk != nullptr);
 
@@ -85,6 +85,6 @@ TEST (UpdateNotice, OkCopiesAndOpensTheLinkOfTheCheckedVersion)
         ASSERT_TRUE (catcher.waitFor (2));
         EXPECT_TRUE (catcher.notices[1].title.isEmpty());
         EXPECT_FALSE (catcher.notices[1].hasOkButton);
-        EXPECT_EQ (catcher.notices[1].message, browserOpens ? utf8 ("在浏览器中下载") : utf8 ("无法打开浏览器，链接已复制到剪贴板"));
+        EXPECT_EQ (catcher.notices[1].message, browserOpens ? noticeText ("在浏览器中下载") : noticeText ("无法打开浏览器，链接已复制到剪贴板"));
     }
 }

@@ -8,7 +8,7 @@ using namespace synthtest;
 
 namespace
 {
-struct CountingListener final : Listener
+struct FormulaListener final : Listener
 {
     std::vector<RefreshSlot> calls;
     void updateAllParameters() override { calls.push_back (RefreshSlot::allParameters); }
@@ -43,7 +43,7 @@ WavetableVoice& last (Synth& s) { return *s.getVoice (15); }
 double envTime (double v) { return (double) (float) (std::pow (10000.0, v) * 0.001); }
 double panGainLeft (double v) { return 1.0 - (((double) (float) (v * 200.0 - 100.0)) / 100.0 + 1.0) * 0.5; }
 
-struct Case
+struct FormulaCase
 {
     SynthParameter parameter;
     RefreshSlot refresh;
@@ -51,7 +51,7 @@ struct Case
     Formula expected;
 };
 
-std::vector<Case> allCases()
+std::vector<FormulaCase> allCases()
 {
     using P = SynthParameter;
     using R = RefreshSlot;
@@ -117,7 +117,7 @@ std::vector<Case> allCases()
 TEST (MidiControllerFormulas, EveryParameterAtZeroMiddleAndFullScaleRefreshesItsSection)
 {
     auto synth = makeSynth (48000.0, 512);
-    CountingListener editor;
+    FormulaListener editor;
     synth->listener = &editor;
 
     const auto cases = allCases();

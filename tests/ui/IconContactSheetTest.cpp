@@ -17,7 +17,7 @@ struct SheetRow
     juce::Colour recolourTo; // transparent: as drawn
 };
 
-const juce::Colour violet (0xffbc87ff);
+const juce::Colour sheetViolet (0xffbc87ff);
 
 juce::Array<SheetRow> sheetRows()
 {
@@ -43,7 +43,7 @@ void drawCell (juce::Graphics& g, const juce::String& resource, juce::Colour rec
     {
         SvgImage image (resource, 1.0);
         if (! recolourTo.isTransparent())
-            image.replaceColour (violet, recolourTo);
+            image.replaceColour (sheetViolet, recolourTo);
         image.setBounds (0, 0, size, size);
         image.setVisible (true);
         g.drawImageAt (icontest::snapshot (image), x + offset, y + (48 - size) / 2);

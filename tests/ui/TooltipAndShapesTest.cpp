@@ -6,7 +6,7 @@ namespace
 using namespace juce;
 using uitest::argb;
 
-const Colour clear = Colours::transparentBlack;
+const Colour transparent = Colours::transparentBlack;
 
 StringArray split (const TooltipHelper& helper, const String& text)
 {
@@ -112,7 +112,7 @@ TEST_F (TooltipSnapshot, LinesDrawnInStripsOnTheTooltipBackground)
     const String tip = String (CharPointer_UTF8 ("\xe6\xbb\xa4\xe6\xb3\xa2\xe5\x99\xa8\xe6\x88\xaa\xe6\xad\xa2\xe9\xa2\x91\xe7\x8e\x87\xef\xbc\x9a")) // 滤波器截止频率：
                        + "drag up or down to set the cutoff of the filter, double click to return it to its default value";
     const auto bounds = lnf.getTooltipBounds (tip, { 10, 10 }, { 0, 0, 1000, 800 });
-    const auto image = uitest::drawn (bounds.getWidth(), bounds.getHeight(), clear, [&] (Graphics& g) { lnf.drawTooltip (g, tip, bounds.getWidth(), bounds.getHeight()); });
+    const auto image = uitest::drawn (bounds.getWidth(), bounds.getHeight(), transparent, [&] (Graphics& g) { lnf.drawTooltip (g, tip, bounds.getWidth(), bounds.getHeight()); });
     saveSnapshot (image, "ui/tooltip");
 
     EXPECT_EQ (bounds.getHeight(), 2 * 13 + 6);
@@ -138,7 +138,7 @@ TEST (FancyTab, SlantAlongTheBottom)
 {
     // Area (10, 10, 100, 50), slant 10: body 40 high with a round left corner, square right
     // corners, and a slope from (12.5, 49.5) down to the bottom-right corner.
-    const auto image = uitest::drawn (130, 80, clear, [] (Graphics& g) { TsLookAndFeel::drawFancyTab (g, TsLookAndFeel::color_background_brighter1, { 10, 10, 100, 50 }, 10, 0, false, false); });
+    const auto image = uitest::drawn (130, 80, transparent, [] (Graphics& g) { TsLookAndFeel::drawFancyTab (g, TsLookAndFeel::color_background_brighter1, { 10, 10, 100, 50 }, 10, 0, false, false); });
     saveSnapshot (image, "ui/fancy_tab_bottom");
     expectPixels (image, {
         { "round top-left corner", 10, 10, false },
@@ -151,7 +151,7 @@ TEST (FancyTab, SlantAlongTheBottom)
     EXPECT_EQ (argb (image.getPixelAt (50, 30)), argb (TsLookAndFeel::color_background_brighter1));
 
     // A slant taller than the area leaves only the triangle, which reaches above the area.
-    const auto tall = uitest::drawn (130, 80, clear, [] (Graphics& g) { TsLookAndFeel::drawFancyTab (g, Colours::red, { 10, 30, 100, 20 }, 30, 0, false, false); });
+    const auto tall = uitest::drawn (130, 80, transparent, [] (Graphics& g) { TsLookAndFeel::drawFancyTab (g, Colours::red, { 10, 30, 100, 20 }, 30, 0, false, false); });
     expectPixels (tall, { { "triangle above the area's top", 100, 25, true }, { "no body at the top-left", 12, 31, false } }, "tall slant");
 }
 
@@ -159,7 +159,7 @@ TEST (FancyTab, SlantAlongASide)
 {
     for (bool left : { true, false })
     {
-        const auto image = uitest::drawn (120, 60, clear, [&] (Graphics& g) { TsLookAndFeel::drawFancyTab (g, Colours::red, { 10, 10, 100, 40 }, 5, 1, left, false); });
+        const auto image = uitest::drawn (120, 60, transparent, [&] (Graphics& g) { TsLookAndFeel::drawFancyTab (g, Colours::red, { 10, 10, 100, 40 }, 5, 1, left, false); });
         saveSnapshot (image, left ? "ui/fancy_tab_left" : "ui/fancy_tab_right");
         const int slantX = left ? 11 : 108;  // the slanted side's outer column, just inside the slope
         const int roundX = left ? 109 : 10;  // the round top corner on the other side
@@ -176,7 +176,7 @@ TEST (FancyTab, SlantAlongASide)
 TEST (RoundedRectangle, CornersWithTheirOwnRadii)
 {
     const auto draw = [] (float tl, float tr, float br, float bl) {
-        return uitest::drawn (60, 40, clear, [&] (Graphics& g) { g.setColour (Colours::red); TsLookAndFeel::fillRoundedRectangle (g, { 10, 10, 40, 20 }, tl, tr, br, bl); });
+        return uitest::drawn (60, 40, transparent, [&] (Graphics& g) { g.setColour (Colours::red); TsLookAndFeel::fillRoundedRectangle (g, { 10, 10, 40, 20 }, tl, tr, br, bl); });
     };
 
     expectPixels (draw (0, 0, 0, 0), { { "top-left", 10, 10, true }, { "bottom-right", 49, 29, true }, { "outside", 9, 10, false }, { "outside below", 49, 30, false } }, "square");
@@ -188,6 +188,6 @@ TEST (RoundedRectangle, CornersWithTheirOwnRadii)
 
     // Radii are limited to the shorter side (20), not half of it: the circles reach outside.
     const auto large = draw (20, 20, 20, 20);
-    EXPECT_GT (uitest::pixelsOtherThan (large, { 0, 0, 60, 10 }, clear), 0) << "above the rectangle";
+    EXPECT_GT (uitest::pixelsOtherThan (large, { 0, 0, 60, 10 }, transparent), 0) << "above the rectangle";
 }
 } // namespace

@@ -5,7 +5,7 @@
 
 namespace
 {
-void pump (int ms = 20)
+void settle (int ms = 20)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil (ms);
 }
@@ -16,7 +16,7 @@ struct Console : testing::Test
     Console()
     {
         console.setSize (1060, 600);
-        pump();
+        settle();
         console.outputEditor.clear();
     }
 
@@ -192,7 +192,7 @@ TEST_F (Console, LogKeepsItsLast3000Characters)
     EXPECT_TRUE (console.getLogText().endsWith ("b"));
 
     console.add ("queued from any thread");
-    pump();
+    settle();
     EXPECT_TRUE (console.getLogText().endsWith ("\nqueued from any thread"));
     EXPECT_EQ (console.getLogText().length(), 3000);
 }
@@ -205,7 +205,7 @@ TEST_F (Console, MidiLinesLightLampsAndStayBounded)
     console.add (1000, buffer);
     console.add (1000, std::make_shared<juce::MidiBuffer>()); // empty: nothing
     console.add (1000, nullptr);
-    pump();
+    settle();
     EXPECT_EQ (console.getLogText(), "\n\n1003 Note on C3 Velocity 100 Channel 1\n1007 Note on D3 Velocity 90 Channel 2");
     EXPECT_TRUE (console.isNoteLit (60));
     EXPECT_TRUE (console.isNoteLit (62));
@@ -214,20 +214,20 @@ TEST_F (Console, MidiLinesLightLampsAndStayBounded)
     off->addEvent (juce::MidiMessage::noteOff (1, 60), 0);
     off->addEvent (juce::MidiMessage::noteOn (1, 61, (juce::uint8) 0), 1); // velocity 0 is an off
     console.add (2000, off);
-    pump();
+    settle();
     EXPECT_FALSE (console.isNoteLit (60));
     EXPECT_TRUE (console.isNoteLit (62));
 
     auto allOff = std::make_shared<juce::MidiBuffer>();
     allOff->addEvent (juce::MidiMessage::allNotesOff (2), 0);
     console.add (3000, allOff);
-    pump();
+    settle();
     EXPECT_FALSE (console.isNoteLit (62));
 
     // A stream of MIDI alone, with nothing logged, stays within the log's size.
     for (int i = 0; i < 200; ++i)
         console.add (i, buffer);
-    pump (50);
+    settle (50);
     EXPECT_LE (console.getLogText().length(), DebugerComponent::maxLogChars);
     EXPECT_TRUE (console.getLogText().endsWith ("Note on D3 Velocity 90 Channel 2"));
 }
@@ -249,7 +249,7 @@ TEST_F (Console, AHugeMidiBufferIsDescribedByItsNewestEvents)
 
     for (int i = 0; i < 20; ++i)
         console.add (i * numEvents, many);
-    pump (200);
+    settle (200);
     EXPECT_LE (console.getLogText().length(), DebugerComponent::maxLogChars);
     EXPECT_TRUE (console.getLogText().endsWith (last));
     for (int note = 0; note < 128; ++note)

@@ -9,8 +9,6 @@
 
 namespace
 {
-using icontest::mouseAt;
-
 void tick (juce::Timer& timer, int times)
 {
     for (int i = 0; i < times; ++i)
@@ -30,7 +28,7 @@ TEST (SmoothedSvgImage, HoverAndActiveCrossFadeOverSixTicks)
     EXPECT_EQ (star.getChildComponent (2), &star.activeImage);
     EXPECT_EQ (star.hoverImage.getAlpha(), 0.0f);
 
-    star.mouseEnter (mouseAt (star, { 5, 5 }));
+    star.mouseEnter (icontest::mouseAt (star, { 5, 5 }));
     tick (star, 3);
     EXPECT_NEAR (star.hoverImage.getAlpha(), 0.5f, 1.0f / 255.0f);
     EXPECT_TRUE (star.isTimerRunning());
@@ -40,7 +38,7 @@ TEST (SmoothedSvgImage, HoverAndActiveCrossFadeOverSixTicks)
 
     int clicks = 0;
     star.onClick = [&] { ++clicks; };
-    star.mouseUp (mouseAt (star, { 5, 5 }, leftButton, 2));
+    star.mouseUp (icontest::mouseAt (star, { 5, 5 }, leftButton, 2));
     EXPECT_EQ (clicks, 1);
     EXPECT_EQ (star.activeLevel.getTargetValue(), 1.0f);
     // The hover image fades out as the active image fades in.
@@ -52,9 +50,9 @@ TEST (SmoothedSvgImage, HoverAndActiveCrossFadeOverSixTicks)
     EXPECT_EQ (star.hoverImage.getAlpha(), 0.0f);
     EXPECT_EQ (star.normalImage.getAlpha(), 1.0f);
 
-    star.mouseUp (mouseAt (star, { 5, 5 }, rightButton));
+    star.mouseUp (icontest::mouseAt (star, { 5, 5 }, rightButton));
     EXPECT_EQ (clicks, 1) << "only the left button clicks";
-    star.mouseUp (mouseAt (star, { 5, 5 }));
+    star.mouseUp (icontest::mouseAt (star, { 5, 5 }));
     EXPECT_EQ (star.activeLevel.getTargetValue(), 0.0f);
 }
 
@@ -64,15 +62,15 @@ TEST (SmoothedSvgImage, WithoutActiveArtworkClicksWithoutToggling)
     EXPECT_FALSE (icon.toggleMode);
     int clicks = 0;
     icon.onClick = [&] { ++clicks; };
-    icon.mouseUp (mouseAt (icon, { 1, 1 }));
+    icon.mouseUp (icontest::mouseAt (icon, { 1, 1 }));
     EXPECT_EQ (clicks, 1);
     EXPECT_EQ (icon.activeLevel.getTargetValue(), 0.0f);
 
     juce::Component parent;
     parent.addAndMakeVisible (icon);
     parent.setEnabled (false);
-    icon.mouseEnter (mouseAt (icon, { 1, 1 }));
-    icon.mouseUp (mouseAt (icon, { 1, 1 }));
+    icon.mouseEnter (icontest::mouseAt (icon, { 1, 1 }));
+    icon.mouseUp (icontest::mouseAt (icon, { 1, 1 }));
     EXPECT_EQ (icon.hoverLevel.getTargetValue(), 0.0f);
     EXPECT_EQ (clicks, 1) << "a disabled icon ignores the mouse";
 }
@@ -148,16 +146,16 @@ TEST (RowObject, ClicksDoubleClicksAndTheStar)
     row.onDoubleClick = [&] { ++doubles; };
     row.onFavouriteToggled = [&] { ++toggles; };
 
-    row.mouseUp (mouseAt (row, { 5, 5 }));
-    row.mouseUp (mouseAt (row, { 5, 5 }, leftButton, 2));
-    row.mouseDoubleClick (mouseAt (row, { 5, 5 }, leftButton, 2));
-    row.mouseUp (mouseAt (row, { 5, 5 }, rightButton));
-    row.mouseDoubleClick (mouseAt (row, { 5, 5 }, rightButton, 2));
+    row.mouseUp (icontest::mouseAt (row, { 5, 5 }));
+    row.mouseUp (icontest::mouseAt (row, { 5, 5 }, leftButton, 2));
+    row.mouseDoubleClick (icontest::mouseAt (row, { 5, 5 }, leftButton, 2));
+    row.mouseUp (icontest::mouseAt (row, { 5, 5 }, rightButton));
+    row.mouseDoubleClick (icontest::mouseAt (row, { 5, 5 }, rightButton, 2));
     EXPECT_EQ (clicks, 1);
     EXPECT_EQ (doubles, 1);
 
     EXPECT_EQ (row.getComponentAt (280, 15), &row.star) << "clicks on the star go to the star";
-    row.star.mouseUp (mouseAt (row.star, { 7, 7 }));
+    row.star.mouseUp (icontest::mouseAt (row.star, { 7, 7 }));
     EXPECT_EQ (toggles, 1);
     EXPECT_EQ (row.star.activeLevel.getTargetValue(), 1.0f);
     EXPECT_FALSE (row.isSelected());
@@ -178,7 +176,7 @@ TEST (RowObject, PaintsBlendedColoursTextAreasAndBorders)
     tick (chosen, 7);
     tick (chosen.star, 6);
     framed.borders = RowObject::top | RowObject::left | RowObject::bottom | RowObject::right;
-    framed.mouseEnter (mouseAt (framed, { 5, 5 }));
+    framed.mouseEnter (icontest::mouseAt (framed, { 5, 5 }));
     tick (framed, 3);
 
     const auto image = saveSnapshot (list, "preset_rows");

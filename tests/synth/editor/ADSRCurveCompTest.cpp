@@ -13,7 +13,7 @@ using namespace displaytest;
 
 namespace
 {
-struct FakeEnvelope : ADSRCurveComp::ADSRGetter
+struct CurveEnvelope : ADSRCurveComp::ADSRGetter
 {
     float a = 0.01f, d = 0.3f, s = 0.6f, r = 0.5f;
     int singleCalls = 0;
@@ -24,7 +24,7 @@ struct FakeEnvelope : ADSRCurveComp::ADSRGetter
     float getRelease (int) override { ++singleCalls; return r; }
 };
 
-struct OneStepEnvelope : FakeEnvelope
+struct OneStepEnvelope : CurveEnvelope
 {
     int readings = 0;
     ADSRCurveComp::Values getADSR (int) override
@@ -67,7 +67,7 @@ TEST (ADSRCurveCompTest, CornersSpanAQuarterSegmentPerDecade)
 
 TEST (ADSRCurveCompTest, RepaintsOnlyWhenAnEnvelopeValueChanged)
 {
-    FakeEnvelope env;
+    CurveEnvelope env;
     ADSRCurveComp curve (env, 1);
     curve.setBounds (0, 0, 144, 101);
     ScopedRepaintCount repaints (curve);
@@ -108,7 +108,7 @@ TEST (ADSRCurveCompTest, AnOwnerThatReadsEverythingAtOnceIsPolledInOneCall)
 TEST (ADSRCurveCompTest, DrawsTheFourStagesAndMarksTheCorners)
 {
     ScopedTsLookAndFeel lf;
-    FakeEnvelope env;
+    CurveEnvelope env;
     env.a = 0.1f;
     env.d = 1.0f;
     env.s = 0.5f;
@@ -140,7 +140,7 @@ TEST (ADSRCurveCompTest, DrawsTheFourStagesAndMarksTheCorners)
 TEST (ADSRCurveCompTest, HandlesFollowTheCornersOfTheLastDrawing)
 {
     ScopedTsLookAndFeel lf;
-    FakeEnvelope env;
+    CurveEnvelope env;
     env.a = 0.1f;
     env.d = 1.0f;
     env.s = 0.5f;

@@ -2,6 +2,7 @@
 
 // Helpers for the live-display tests: a repaint counter, mouse events without a window,
 // pixel colour checks and a scoped look and feel.
+#include "synth/editor/ControlTestSupport.h"
 #include "ui/TsLookAndFeel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -78,15 +79,8 @@ private:
     int takenWhole = 0, takenAreas = 0;
 };
 
-// A mouse event on `comp` at `pos`, pressed at `downPos`.
-inline juce::MouseEvent mouseAt (juce::Component& comp, juce::Point<float> pos, juce::Point<float> downPos,
-                                 juce::ModifierKeys mods = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier))
-{
-    const auto now = juce::Time::getCurrentTime();
-    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), pos, mods,
-                             juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f,
-                             &comp, &comp, now, downPos, now, 1, pos != downPos);
-}
+// Mouse events come from the controls' support, so files using both name one function.
+using controltest::mouseAt;
 
 inline bool near (juce::Colour a, juce::Colour b, int tolerance = 24)
 {

@@ -127,7 +127,7 @@ TEST (EffectSections, SnapshotsAtTheirEditorSizes)
     reverb.widthSlider.setValue (100.0);
     reverb.mixSlider.setValue (30.0);
     auto image = drawSection (reverb, 100, 198, "ReverbComp");
-    EXPECT_TRUE (near (image.getPixelAt (50, 190), TsLookAndFeel::color_background, 0)); // frame body
+    EXPECT_TRUE (closeTo (image.getPixelAt (50, 190), TsLookAndFeel::color_background, 0)); // frame body
     EXPECT_GT (countNear (image, reverb.widthSlider.getBounds(), TsLookAndFeel::color_accent1), 20);   // value arc
     EXPECT_GT (countDrawn (image, reverb.roomSizeLabel.getBounds(), TsLookAndFeel::color_background), 10); // caption
 

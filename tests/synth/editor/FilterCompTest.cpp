@@ -10,7 +10,7 @@ using namespace displaytest;
 
 namespace
 {
-struct FakeFilter : FiltRespComp::Getter
+struct SectionFilter : FiltRespComp::Getter
 {
     double cutoff = 2000.0, q = 2.0;
     FilterType type = lowPass;
@@ -23,7 +23,7 @@ struct FakeFilter : FiltRespComp::Getter
 TEST (FilterCompTest, LaysOutItsChildrenAtTheEditorSize)
 {
     ScopedTsLookAndFeel lf;
-    FakeFilter filter;
+    SectionFilter filter;
     FilterComp s (filter, 0);
     s.setBounds (0, 0, 276, 154);
     s.setVisible (true); // icons draw only inside a visible chain
@@ -46,7 +46,7 @@ TEST (FilterCompTest, LaysOutItsChildrenAtTheEditorSize)
 
 TEST (FilterCompTest, ATinySectionGivesEveryChildZeroHeight)
 {
-    FakeFilter filter;
+    SectionFilter filter;
     FilterComp s (filter, 1);
     s.setBounds (0, 0, 20, 20);
     EXPECT_TRUE (s.group.getBounds().isEmpty());
@@ -57,7 +57,7 @@ TEST (FilterCompTest, ATinySectionGivesEveryChildZeroHeight)
 
 TEST (FilterCompTest, KnobsResetToFullyOpenAndNoResonance)
 {
-    FakeFilter filter;
+    SectionFilter filter;
     FilterComp s (filter, 0);
     EXPECT_DOUBLE_EQ (s.cutoffSlider.getDoubleClickReturnValue(), 1.0);
     EXPECT_DOUBLE_EQ (s.resonanceSlider.getDoubleClickReturnValue(), 0.0);
@@ -68,7 +68,7 @@ TEST (FilterCompTest, KnobsResetToFullyOpenAndNoResonance)
 TEST (FilterCompTest, DrawsTheResponseKnobsAndTypeIconsInItsAccent)
 {
     ScopedTsLookAndFeel lf;
-    FakeFilter filter;
+    SectionFilter filter;
     FilterComp s (filter, 0);
     s.setBounds (0, 0, 276, 154);
     s.setVisible (true); // icons draw only inside a visible chain

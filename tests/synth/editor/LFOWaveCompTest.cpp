@@ -12,7 +12,7 @@ using namespace displaytest;
 
 namespace
 {
-struct FakeLfo : LFOWaveComp::Getter
+struct WaveLfo : LFOWaveComp::Getter
 {
     double position = 0.0;
     float freq = 1.0f, beat = 0.25f, bpm = 120.0f, attack = 0.001f;
@@ -26,7 +26,7 @@ struct FakeLfo : LFOWaveComp::Getter
 };
 
 // Answers the whole reading in one call, as an owner that reads under one lock does.
-struct OneStepLfo : FakeLfo
+struct OneStepLfo : WaveLfo
 {
     int readings = 0;
     LFOWaveComp::Reading getLFOReading (int) override
@@ -71,7 +71,7 @@ TEST (LFOWaveCompTest, DraggedNoteLengthsSnapToTheShorterRowOnABoundary)
 
 TEST (LFOWaveCompTest, RepaintsWhenPositionRateAttackOrFramesChangeButNotForTempoAlone)
 {
-    FakeLfo lfo;
+    WaveLfo lfo;
     LFOWaveComp d (lfo, lfo, lfo, 2);
     d.setBounds (0, 0, 92, 90);
     ScopedRepaintCount repaints (d);
@@ -111,7 +111,7 @@ TEST (LFOWaveCompTest, AnOwnerThatReadsEverythingAtOnceIsPolledInOneCall)
 TEST (LFOWaveCompTest, ShowsTheFrameAtOrAboveThePositionWithoutBlending)
 {
     ScopedTsLookAndFeel lf;
-    FakeLfo lfo;
+    WaveLfo lfo;
     lfo.freq = 0.1f; // one cycle
     LFOWaveComp d (lfo, lfo, lfo, 2);
     d.setBounds (0, 0, 92, 90);
@@ -134,7 +134,7 @@ TEST (LFOWaveCompTest, ShowsTheFrameAtOrAboveThePositionWithoutBlending)
 TEST (LFOWaveCompTest, AttackFadesTheShapeInAndAnAttackOfZeroDrawsUnfaded)
 {
     ScopedTsLookAndFeel lf;
-    FakeLfo lfo;
+    WaveLfo lfo;
     lfo.freq = 0.1f;
     LFOWaveComp d (lfo, lfo, lfo, 2);
     d.setBounds (0, 0, 92, 90);
@@ -164,7 +164,7 @@ TEST (LFOWaveCompTest, AttackFadesTheShapeInAndAnAttackOfZeroDrawsUnfaded)
 TEST (LFOWaveCompTest, RatesAboveSixtyHertzDrawTwelveCyclesAndStayInsideTheBuffer)
 {
     ScopedTsLookAndFeel lf;
-    FakeLfo lfo;
+    WaveLfo lfo;
     lfo.freq = 480.0f; // a 1/64 note at 480 BPM would ask for far more points than the buffer holds
     LFOWaveComp d (lfo, lfo, lfo, 2);
     d.setBounds (0, 0, 92, 90);
@@ -182,7 +182,7 @@ TEST (LFOWaveCompTest, RatesAboveSixtyHertzDrawTwelveCyclesAndStayInsideTheBuffe
 
 TEST (LFOWaveCompTest, DraggingSetsTheRateInHertzOrInNoteLengths)
 {
-    FakeLfo lfo;
+    WaveLfo lfo;
     LFOWaveComp d (lfo, lfo, lfo, 2);
     d.setBounds (0, 0, 92, 100);
     int drags = 0;

@@ -110,11 +110,11 @@ TEST (ModMatrixComp, Snapshot)
     matrix.depthSliders[(size_t) ModMatrixComp::sliderIndex (0, 0)].setValue (-0.35);
     auto image = drawSection (matrix, 364, 323, "ModMatrixComp");
 
-    EXPECT_TRUE (near (image.getPixelAt (11, 81), TsLookAndFeel::color_background_darker3, 0)); // row-label column
-    EXPECT_TRUE (near (image.getPixelAt (60, 79), TsLookAndFeel::color_background, 0));   // row separator
-    EXPECT_TRUE (near (image.getPixelAt (130, 50), TsLookAndFeel::color_accent1, 0));     // AMP underline
-    EXPECT_TRUE (near (image.getPixelAt (300, 50), TsLookAndFeel::color_accent2, 0));     // LFO2 underline
-    EXPECT_TRUE (near (image.getPixelAt (360, 200), TsLookAndFeel::color_background_brighter1, 0)); // frame
+    EXPECT_TRUE (closeTo (image.getPixelAt (11, 81), TsLookAndFeel::color_background_darker3, 0)); // row-label column
+    EXPECT_TRUE (closeTo (image.getPixelAt (60, 79), TsLookAndFeel::color_background, 0));   // row separator
+    EXPECT_TRUE (closeTo (image.getPixelAt (130, 50), TsLookAndFeel::color_accent1, 0));     // AMP underline
+    EXPECT_TRUE (closeTo (image.getPixelAt (300, 50), TsLookAndFeel::color_accent2, 0));     // LFO2 underline
+    EXPECT_TRUE (closeTo (image.getPixelAt (360, 200), TsLookAndFeel::color_background_brighter1, 0)); // frame
     EXPECT_GT (countDrawn (image, matrix.rowLabels[1].getBounds(), TsLookAndFeel::color_background_darker3), 20);
     EXPECT_GT (countDrawn (image, matrix.clearButton.getBounds(), TsLookAndFeel::color_background_darker2), 10);
     // A bar with a value draws its line in its column's colour.

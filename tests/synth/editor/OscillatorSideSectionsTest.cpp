@@ -170,7 +170,7 @@ TEST (SmallSections, Snapshots)
     sub.octaveDown1Button.setToggleState (true, juce::dontSendNotification);
     sub.toneSlider.setValue (40.0);
     auto image = drawSection (sub, 94, 102, "SubComp");
-    EXPECT_TRUE (near (image.getPixelAt (47, 98), TsLookAndFeel::color_background_brighter1, 0)); // frame body
+    EXPECT_TRUE (closeTo (image.getPixelAt (47, 98), TsLookAndFeel::color_background_brighter1, 0)); // frame body
     EXPECT_GT (countNear (image, sub.toneSlider.getBounds(), TsLookAndFeel::color_accent1), 10);
     EXPECT_GT (countDrawn (image, sub.octaveLabel.getBounds(), TsLookAndFeel::color_background_brighter1), 10);
     EXPECT_GT (countNear (image, sub.octaveDown1Button.getBounds(), TsLookAndFeel::color_accent1), 20); // on

@@ -34,7 +34,7 @@ inline juce::Image drawSection (juce::Component& section, int width, int height,
     return image;
 }
 
-inline bool near (juce::Colour a, juce::Colour b, int tolerance = 10)
+inline bool closeTo (juce::Colour a, juce::Colour b, int tolerance = 10)
 {
     return std::abs (a.getRed() - b.getRed()) <= tolerance && std::abs (a.getGreen() - b.getGreen()) <= tolerance
         && std::abs (a.getBlue() - b.getBlue()) <= tolerance;
@@ -47,7 +47,7 @@ inline int countNear (const juce::Image& image, juce::Rectangle<int> area, juce:
     area = area.getIntersection (image.getBounds());
     for (int y = area.getY(); y < area.getBottom(); ++y)
         for (int x = area.getX(); x < area.getRight(); ++x)
-            if (near (image.getPixelAt (x, y), colour, tolerance))
+            if (closeTo (image.getPixelAt (x, y), colour, tolerance))
                 ++count;
     return count;
 }
@@ -58,7 +58,7 @@ inline int countDrawn (const juce::Image& image, juce::Rectangle<int> area, juce
     area = area.getIntersection (image.getBounds());
     for (int y = area.getY(); y < area.getBottom(); ++y)
         for (int x = area.getX(); x < area.getRight(); ++x)
-            if (! near (image.getPixelAt (x, y), background, 24))
+            if (! closeTo (image.getPixelAt (x, y), background, 24))
                 ++count;
     return count;
 }

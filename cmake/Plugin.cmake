@@ -68,8 +68,8 @@ target_link_libraries(TavikSynth
         juce::juce_recommended_config_flags)
 
 # Own sources may warn loudly; JUCE's own files, built into the same library, stay quiet
-# (GCC 12 warns inside JUCE).
-target_compile_options(TavikSynth PRIVATE -Wall -Wextra -Wno-unused-parameter)
+# (GCC 12 warns inside JUCE). The flags stay with this library.
+target_compile_options(TavikSynth PRIVATE -Wall -Wextra -Wno-unused-parameter -Wno-subobject-linkage)
 
 get_target_property(TAVIK_VST3_ARTEFACT TavikSynth_VST3 JUCE_PLUGIN_ARTEFACT_FILE)
 
@@ -92,7 +92,6 @@ function(tavik_link_shared_code target)
     target_link_libraries(${target} PRIVATE TavikSynth)
     target_include_directories(${target} PRIVATE $<TARGET_PROPERTY:TavikSynth,INCLUDE_DIRECTORIES>)
     target_compile_definitions(${target} PRIVATE $<TARGET_PROPERTY:TavikSynth,COMPILE_DEFINITIONS>)
-    target_compile_options(${target} PRIVATE $<TARGET_PROPERTY:TavikSynth,COMPILE_OPTIONS>)
 endfunction()
 
 # The source revision, shown in the about box; only its one source file sees it.

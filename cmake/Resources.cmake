@@ -9,29 +9,10 @@
 # The table numbers its entries by position, so new artwork at the end leaves the entries
 # before it, and their compiled objects, unchanged.
 
-# The generators' output does not depend on the flavour. A sanitizer flavour runs the
-# generators another build made (TAVIK_GENERATORS_FROM: that build's folder; tools/build.sh
-# gives it the release build) instead of building them again with the sanitizer.
-set(TAVIK_GENERATORS_FROM "" CACHE PATH "Build folder whose generators this build runs (empty: build them here)")
-if(TAVIK_GENERATORS_FROM)
-    include(${TAVIK_GENERATORS_FROM}/generators.cmake)
-endif()
-
-# Sets <imported> to TRUE when the generator <target> comes from TAVIK_GENERATORS_FROM; the
-# caller builds it otherwise.
-function(tavik_import_generator target imported)
-    if(TAVIK_GENERATORS_FROM)
-        if(NOT DEFINED TAVIK_GENERATOR_${target})
-            message(FATAL_ERROR "${TAVIK_GENERATORS_FROM} builds no generator ${target}")
-        endif()
-        add_executable(${target} IMPORTED GLOBAL)
-        set_property(TARGET ${target} PROPERTY IMPORTED_LOCATION ${TAVIK_GENERATOR_${target}})
-        set(${imported} TRUE PARENT_SCOPE)
-    else()
-        set_property(GLOBAL APPEND PROPERTY TAVIK_BUILT_GENERATORS ${target})
-        set(${imported} FALSE PARENT_SCOPE)
-    endif()
-endfunction()
+# The table is plain data, the same in every flavour. A sanitizer flavour takes the table
+# another build made (TAVIK_RESOURCES_FROM: that build's folder; tools/build.sh gives it the
+# release build) instead of generating and compiling it again.
+set(TAVIK_RESOURCES_FROM "" CACHE PATH "Build folder whose resource table this build links (empty: make it here)")
 
 function(tavik_add_generated_resources generator_target)
     set_property(GLOBAL APPEND PROPERTY TAVIK_RESOURCE_FILES ${ARGN})
@@ -47,16 +28,14 @@ endfunction()
 
 # Called once from the top-level list, after every tool folder has registered its files.
 function(tavik_add_resource_table)
-    # Where this build's generators land, for builds that run them (and a target that builds them).
-    get_property(built_generators GLOBAL PROPERTY TAVIK_BUILT_GENERATORS)
-    set(locations "")
-    foreach(generator IN LISTS built_generators)
-        string(APPEND locations "set(TAVIK_GENERATOR_${generator} \"$<TARGET_FILE:${generator}>\")\n")
-    endforeach()
-    file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/generators.cmake CONTENT "${locations}")
-    add_custom_target(tavik_generators)
-    if(built_generators)
-        add_dependencies(tavik_generators ${built_generators})
+    if(TAVIK_RESOURCES_FROM)
+        add_library(TavikResources STATIC IMPORTED GLOBAL)
+        set_target_properties(TavikResources PROPERTIES
+            IMPORTED_LOCATION ${TAVIK_RESOURCES_FROM}/libTavikResources.a
+            INTERFACE_INCLUDE_DIRECTORIES ${TAVIK_RESOURCES_FROM}/juce_binarydata_TavikResources/JuceLibraryCode
+            INTERFACE_COMPILE_DEFINITIONS JUCE_TARGET_HAS_BINARY_DATA=1)
+        tavik_link_resource_table()
+        return()
     endif()
 
     file(GLOB static_resources CONFIGURE_DEPENDS
@@ -94,6 +73,10 @@ function(tavik_add_resource_table)
         add_custom_command(OUTPUT "${CMAKE_CURRENT_BINARY_DIR}/juce_binarydata_TavikResources/JuceLibraryCode/BinaryData1.cpp"
             APPEND DEPENDS ${generated})
     endif()
+    tavik_link_resource_table()
+endfunction()
+
+function(tavik_link_resource_table)
     target_link_libraries(TavikSynth PRIVATE TavikResources)
     foreach(consumer tavik_tests tavik_bench)
         if(TARGET ${consumer})

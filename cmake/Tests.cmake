@@ -31,8 +31,12 @@ target_precompile_headers(tavik_tests PRIVATE <gtest/gtest.h> ${TAVIK_JUCE_HEADE
 set_target_properties(tavik_tests PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
 # The tests' own files need no more than light optimisation (the shared code they test keeps
 # its flavour's); the unoptimised Debug flavour stays as it is.
+# (The option comes through a library linked after the shared code, so that it follows the
+# shared code's own -O3 on the command line.)
 if(NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
-    target_compile_options(tavik_tests PRIVATE -O1)
+    add_library(tavik_light_optimisation INTERFACE)
+    target_compile_options(tavik_light_optimisation INTERFACE -O1)
+    target_link_libraries(tavik_tests PRIVATE tavik_light_optimisation)
 endif()
 # Checkout paths reach the tests through a generated header, not the command line, so that
 # the same test source compiles to the same cache entry in every checkout (ccache basedir).

@@ -16,16 +16,17 @@ release_args=(-DCMAKE_BUILD_TYPE=Release -DTAVIK_SANITIZER=)
 case "$flavour" in
     release) args=("${release_args[@]}") ;;
     asan)    args=(-DCMAKE_BUILD_TYPE=Debug -DTAVIK_SANITIZER=address) ;;
-    tsan)    args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVIK_SANITIZER=thread) ;;
+    tsan)    # Light optimisation is enough for the race checks and compiles faster.
+             args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g -DNDEBUG" -DTAVIK_SANITIZER=thread) ;;
     *) echo "unknown flavour: $flavour" >&2; exit 2 ;;
 esac
 jobs=${TAVIK_JOBS:-$(nproc)}
 if [ "$flavour" != release ]; then
-    # The generated wave tables, presets and icon are the same in every flavour: the
-    # sanitizer flavours run the release build's generators rather than build their own.
+    # The resource table (wave tables, presets, artwork) is the same data in every flavour:
+    # the sanitizer flavours link the release build's rather than generate and compile their own.
     cmake -S . -B build/release -G Ninja "${release_args[@]}" >/dev/null
-    cmake --build build/release --parallel "$jobs" --target tavik_generators
-    args+=(-DTAVIK_GENERATORS_FROM="$PWD/build/release")
+    cmake --build build/release --parallel "$jobs" --target TavikResources
+    args+=(-DTAVIK_RESOURCES_FROM="$PWD/build/release")
 fi
 cmake -S . -B "build/$flavour" -G Ninja "${args[@]}" >/dev/null
 cmake --build "build/$flavour" --parallel "$jobs" "$@"

@@ -13,6 +13,17 @@
 # opens the window) the wrapper's own message thread polled for messages every millisecond,
 # so an idle instance woke its host's machine about a thousand times a second.
 #
+# juce_linux_message_thread_wake.patch: that wait still woke ten times a second to see a stop
+# request; a stop now wakes it through a descriptor of its own.
+#
+# juce_timer_thread_sleep.patch: JUCE's timer thread woke ten times a second even with no timer
+# running; it now sleeps until a timer starts, so a plug-in whose window is closed wakes nothing.
+#
+# juce_desktop_mouse_poll.patch: every text editor registers a global mouse listener, and while
+# one exists the desktop polled the pointer ten times a second, even with no window on screen
+# (our editor's body, kept for the next opening, holds text editors): the poll now stops while
+# no window shows.
+#
 # juce_vst3_single_program.patch: the VST3 wrapper exported a program list for a single
 # program, so hosts listed our one nameless program (and conformance tests failed on it).
 
@@ -62,5 +73,8 @@ endfunction()
 tavik_patch_juce_module(juce_audio_plugin_client
                         ${CMAKE_SOURCE_DIR}/cmake/patches/juce_vst3_state_trailer.patch
                         ${CMAKE_SOURCE_DIR}/cmake/patches/juce_linux_message_thread_wait.patch
+                        ${CMAKE_SOURCE_DIR}/cmake/patches/juce_linux_message_thread_wake.patch
                         ${CMAKE_SOURCE_DIR}/cmake/patches/juce_vst3_single_program.patch)
 tavik_patch_juce_module(juce_core ${CMAKE_SOURCE_DIR}/cmake/patches/juce_javascript_limits.patch)
+tavik_patch_juce_module(juce_events ${CMAKE_SOURCE_DIR}/cmake/patches/juce_timer_thread_sleep.patch)
+tavik_patch_juce_module(juce_gui_basics ${CMAKE_SOURCE_DIR}/cmake/patches/juce_desktop_mouse_poll.patch)

@@ -25,6 +25,9 @@
 // CPU time and wake-ups with the host's message loop waiting for events, net of the same loop
 // before the plug-in was loaded; loaded, window open and window closed again (the window
 // phases need an X display); then silent audio blocks against real time. It does nothing else.
+// While no window shows, the plug-in's figure is its own threads; the host's loop and helper
+// threads are shown apart (JUCE's hosting drives a 60 Hz parameter timer for each instance,
+// which costs the same with a plug-in that does nothing).
 #include "tools/common/HostileXmlShapes.h"
 #include "tools/common/OfflineRender.h"
 #include "tools/host/EditorScreenshot.h"

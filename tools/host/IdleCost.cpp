@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <iostream>
+#include <tuple>
 #include <vector>
 
 namespace juce
@@ -34,7 +35,8 @@ std::pair<double, double> threadUsage (int tid)
     const auto dir = juce::File ("/proc/self/task/" + juce::String (tid));
     const auto stat = dir.getChildFile ("stat").loadFileAsString();
     // Fields after the command name (which may hold spaces): state is the 3rd, utime the 14th.
-    const auto fields = juce::StringArray::fromTokens (stat.fromLastOccurrenceOf (")", false, false), " ", "");
+    // (Trimmed: a leading separator would give an empty first field and shift the rest.)
+    const auto fields = juce::StringArray::fromTokens (stat.fromLastOccurrenceOf (")", false, false).trim(), " ", "");
     const double ticks = (double) sysconf (_SC_CLK_TCK);
     const double cpu = fields.size() > 13 ? (fields[11].getDoubleValue() + fields[12].getDoubleValue()) / ticks : 0.0;
     double switches = 0.0;
@@ -65,6 +67,7 @@ IdleCost::Sample now()
         s.pluginThreadCpuSeconds += cpu;
         s.pluginThreadWakeups += switches;
     }
+    std::tie (s.hostLoopCpuSeconds, s.hostLoopWakeups) = threadUsage ((int) getpid());
     return s;
 }
 
@@ -78,6 +81,8 @@ IdleCost::Sample since (const IdleCost::Sample& start)
     end.hostHelperWakeups -= start.hostHelperWakeups;
     end.pluginThreadCpuSeconds -= start.pluginThreadCpuSeconds;
     end.pluginThreadWakeups -= start.pluginThreadWakeups;
+    end.hostLoopCpuSeconds -= start.hostLoopCpuSeconds;
+    end.hostLoopWakeups -= start.hostLoopWakeups;
     return end;
 }
 
@@ -92,19 +97,35 @@ struct StopAfter : juce::Timer
     bool done = false;
 };
 
-void print (const char* phase, const IdleCost::Sample& s, const IdleCost::Sample& baseline)
+juce::String percent (double cpuSeconds, double seconds)
 {
-    const double hostPercent = s.seconds > 0.0 ? 100.0 * s.hostHelperCpuSeconds / s.seconds : 0.0;
-    const double hostWakeups = s.seconds > 0.0 ? s.hostHelperWakeups / s.seconds : 0.0;
-    std::cout << "idle " << phase << ": plug-in " << juce::String (s.corePercent() - baseline.corePercent() - hostPercent, 2)
-              << " % of a core, " << juce::String (s.wakeupsPerSecond() - baseline.wakeupsPerSecond() - hostWakeups, 1)
-              << " wake-ups/s; with the host's own timer thread " << juce::String (s.corePercent() - baseline.corePercent(), 2)
-              << " %, " << juce::String (s.wakeupsPerSecond() - baseline.wakeupsPerSecond(), 1) << "/s (net of the baseline; raw "
-              << juce::String (s.corePercent(), 2) << " %, " << juce::String (s.wakeupsPerSecond(), 1) << "/s)";
-    if (s.seconds > 0.0 && ! pluginThreads.empty())
-        std::cout << "; the plug-in's own threads " << juce::String (100.0 * s.pluginThreadCpuSeconds / s.seconds, 2) << " %, "
-                  << juce::String (s.pluginThreadWakeups / s.seconds, 1) << "/s";
-    std::cout << "\n";
+    return juce::String (seconds > 0.0 ? 100.0 * cpuSeconds / seconds : 0.0, 2) + " %";
+}
+
+juce::String perSecond (double wakeups, double seconds)
+{
+    return juce::String (seconds > 0.0 ? wakeups / seconds : 0.0, 1) + "/s";
+}
+
+// While the window shows, the plug-in's work runs on the host's loop: its cost is its own
+// threads and the loop net of the baseline. While no window shows, nothing of the plug-in runs
+// on the host's loop unless the host calls it (an idle host calls nothing), so its cost is its
+// own threads, and the loop's rise over the baseline is the host's hosting of an instance.
+void print (const char* phase, const IdleCost::Sample& s, const IdleCost::Sample& baseline, bool windowShows)
+{
+    const auto t = s.seconds;
+    const auto loopCpu = s.hostLoopCpuSeconds - baseline.hostLoopCpuSeconds * t / juce::jmax (1.0e-9, baseline.seconds);
+    const auto loopWakeups = s.hostLoopWakeups - baseline.hostLoopWakeups * t / juce::jmax (1.0e-9, baseline.seconds);
+    const auto pluginCpu = s.pluginThreadCpuSeconds + (windowShows ? loopCpu : 0.0);
+    const auto pluginWakeups = s.pluginThreadWakeups + (windowShows ? loopWakeups : 0.0);
+    std::cout << "idle " << phase << ": plug-in " << percent (pluginCpu, t) << " of a core, " << perSecond (pluginWakeups, t)
+              << (windowShows ? " (its threads and the host's loop net of the baseline)" : " (its own threads)");
+    if (! windowShows)
+        std::cout << "; the host's loop " << percent (loopCpu, t) << ", " << perSecond (loopWakeups, t) << " net of the baseline";
+    std::cout << "; the host's helper threads " << percent (s.hostHelperCpuSeconds, t) << ", " << perSecond (s.hostHelperWakeups, t)
+              << "; the whole process " << juce::String (s.corePercent() - baseline.corePercent(), 2) << " %, "
+              << juce::String (s.wakeupsPerSecond() - baseline.wakeupsPerSecond(), 1) << "/s net of the baseline (raw "
+              << juce::String (s.corePercent(), 2) << " %, " << juce::String (s.wakeupsPerSecond(), 1) << "/s)\n";
 }
 } // namespace
 
@@ -124,7 +145,7 @@ int measure (const std::function<std::unique_ptr<HostSession>()>& load, double s
     const int ms = juce::roundToInt (seconds * 1000.0);
     runIdleLoop (200); // let start-up work settle
     const auto baseline = runIdleLoop (ms);
-    print ("baseline (no plug-in)", baseline, {});
+    print ("baseline (no plug-in)", baseline, {}, false);
     // With a window open the host's own window costs too (its repaint timer): that baseline is
     // an empty host window of the plug-in window's size.
     IdleCost::Sample windowBaseline = baseline;
@@ -141,7 +162,7 @@ int measure (const std::function<std::unique_ptr<HostSession>()>& load, double s
         window.setVisible (true);
         runIdleLoop (1500);
         windowBaseline = runIdleLoop (ms);
-        print ("baseline (an empty host window, no plug-in)", windowBaseline, {});
+        print ("baseline (an empty host window, no plug-in)", windowBaseline, {}, false);
     }
     runIdleLoop (500);
 
@@ -164,7 +185,7 @@ int measure (const std::function<std::unique_ptr<HostSession>()>& load, double s
     };
     runIdleLoop (500);
     findPluginThreads();
-    print ("loaded, window never opened", runIdleLoop (ms), baseline);
+    print ("loaded, window never opened", runIdleLoop (ms), baseline, false);
 
     if (openWindow)
     {
@@ -177,11 +198,11 @@ int measure (const std::function<std::unique_ptr<HostSession>()>& load, double s
             }
             runIdleLoop (1500); // the window builds its content and settles
             findPluginThreads();
-            print ("window open", runIdleLoop (ms), windowBaseline);
+            print ("window open", runIdleLoop (ms), windowBaseline, true);
         }
         runIdleLoop (500);
         findPluginThreads();
-        print ("window closed again", runIdleLoop (ms), baseline);
+        print ("window closed again", runIdleLoop (ms), baseline, false);
     }
 
     // Silent blocks: the CPU time of rendering them against their duration.

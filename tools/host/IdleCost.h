@@ -17,14 +17,19 @@ struct Sample
     double cpuSeconds = 0.0; // user + system time of the whole process
     double wakeups = 0.0;    // voluntary context switches of the whole process
     // Of these, the host's own helper threads (those it ran before the plug-in was loaded,
-    // its message thread aside): JUCE's hosting runs a 60 Hz parameter timer per instance on
-    // them, which is the host's cost, not the plug-in's.
+    // its message thread aside): JUCE's hosting drives a 60 Hz parameter timer per instance
+    // from them, which is the host's cost, not the plug-in's.
     double hostHelperCpuSeconds = 0.0;
     double hostHelperWakeups = 0.0;
     // The threads the plug-in started (its message thread while no window is open, its timer
     // thread): unambiguously the plug-in's, though its window's work runs on the host's thread.
     double pluginThreadCpuSeconds = 0.0;
     double pluginThreadWakeups = 0.0;
+    // The host's message thread (its loop): while the plug-in's window is open the plug-in's
+    // work runs here; while it is not, what remains here is the host's own hosting (JUCE's
+    // 60 Hz parameter timer per instance), as a plug-in that does nothing shows.
+    double hostLoopCpuSeconds = 0.0;
+    double hostLoopWakeups = 0.0;
 
     double corePercent() const { return seconds > 0.0 ? 100.0 * cpuSeconds / seconds : 0.0; }
     double wakeupsPerSecond() const { return seconds > 0.0 ? wakeups / seconds : 0.0; }

@@ -46,6 +46,21 @@ int countOf (const std::vector<std::string>& names, const char* part)
     return n;
 }
 
+// Voluntary switches so far of this process's thread named `name` (-1 when there is none).
+long wakeupsOfThread (const juce::String& name)
+{
+    for (const auto& entry : juce::RangedDirectoryIterator (juce::File ("/proc/self/task"), false, "*", juce::File::findDirectories))
+    {
+        const auto task = entry.getFile();
+        if (task.getChildFile ("comm").loadFileAsString().trim() != name)
+            continue;
+        for (const auto& line : juce::StringArray::fromLines (task.getChildFile ("status").loadFileAsString()))
+            if (line.startsWith ("voluntary_ctxt_switches:"))
+                return line.fromFirstOccurrenceOf (":", false, false).trim().getLargeIntValue();
+    }
+    return -1;
+}
+
 struct Window
 {
     explicit Window (TavikStudioAudioProcessor& p) : editor (p.createEditorIfNeeded())
@@ -103,4 +118,25 @@ TEST (EditorTimersInAWindow, NothingTicksWhileTheWindowIsNotShowingAndTheDisplay
         EXPECT_EQ (ours.getReferenceCount(), 1) << "the tooltip window (which polls the pointer) is let go";
         EXPECT_FALSE (processor.mainController->getSynth()->isTimerRunning());
     }
+}
+
+// After the window closes no timer of the whole process runs (ours, JUCE's, the processor's),
+// and the timer thread sleeps rather than waking to count down nothing.
+TEST (EditorTimersInAWindow, AfterTheWindowClosesTheTimerThreadSleeps)
+{
+    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        GTEST_SKIP() << "needs an X display";
+    ignoreXErrors();
+
+    TavikStudioAudioProcessor processor;
+    {
+        Window w (processor);
+        pump (300);
+    }
+    pump (500); // the closing settles
+
+    const auto before = wakeupsOfThread ("JUCE Timer");
+    ASSERT_GE (before, 0) << "the window ran timers, so the timer thread exists";
+    pump (1000);
+    EXPECT_LE (wakeupsOfThread ("JUCE Timer") - before, 1) << "a timer still runs, or the timer thread polls";
 }

@@ -29,6 +29,9 @@ target_link_libraries(tavik_tests PRIVATE GTest::gtest)
 target_include_directories(tavik_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 target_precompile_headers(tavik_tests PRIVATE <gtest/gtest.h> ${TAVIK_JUCE_HEADERS})
 set_target_properties(tavik_tests PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+# In a batch each test file is an included file, and GCC would warn that a test's fixture in
+# the file's anonymous namespace has "internal linkage in a header".
+target_compile_options(tavik_tests PRIVATE -Wno-subobject-linkage)
 # The tests' own files need no more than light optimisation (the shared code they test keeps
 # its flavour's); the unoptimised Debug flavour stays as it is.
 # (The option comes through a library linked after the shared code, so that it follows the

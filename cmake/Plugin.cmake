@@ -34,15 +34,15 @@ target_include_directories(TavikSynth PUBLIC ${CMAKE_SOURCE_DIR})
 # once, into a precompiled header that every file of ours and every test starts from. (JUCE's
 # own module files, which include its headers their own way, go without it.)
 set(TAVIK_JUCE_HEADERS
-    <juce_audio_utils/juce_audio_utils.h>
+    <juce_audio_processors/juce_audio_processors.h>
+    <juce_audio_formats/juce_audio_formats.h>
     <juce_dsp/juce_dsp.h>
     <juce_gui_extra/juce_gui_extra.h>
-    <juce_opengl/juce_opengl.h>
-    <juce_cryptography/juce_cryptography.h>)
+    <juce_opengl/juce_opengl.h>)
 target_precompile_headers(TavikSynth PRIVATE ${TAVIK_JUCE_HEADERS})
 # Even precompiled, JUCE's headers cost every file a few seconds: our files are compiled in
-# batches of eight. (Files with flags of their own, JUCE's among them, are compiled alone.)
-set_target_properties(TavikSynth PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+# batches of sixteen. (Files with flags of their own, JUCE's among them, are compiled alone.)
+set_target_properties(TavikSynth PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
 
 target_compile_definitions(TavikSynth
     PUBLIC
@@ -56,13 +56,11 @@ target_compile_definitions(TavikSynth
 
 target_link_libraries(TavikSynth
     PRIVATE
-        juce::juce_audio_utils
         juce::juce_audio_processors
         juce::juce_audio_formats
         juce::juce_dsp
         juce::juce_gui_extra
         juce::juce_opengl
-        juce::juce_cryptography
         PkgConfig::CODECS
     PUBLIC
         juce::juce_recommended_config_flags)

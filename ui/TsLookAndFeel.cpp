@@ -2,7 +2,7 @@
 
 #include "ui/InterfaceTypefaces.h"
 
-#include <juce_audio_utils/juce_audio_utils.h>
+#include "ui/MidiKeyboardColourIds.h"
 
 TsLookAndFeel::TsLookAndFeel (float)
 {
@@ -26,12 +26,12 @@ TsLookAndFeel::TsLookAndFeel (float)
     setColour (LassoComponent<int>::lassoFillColourId, color_accent2.withAlpha ((uint8) 0x26));
     setColour (LassoComponent<int>::lassoOutlineColourId, color_accent2.withAlpha ((uint8) 0x26));
     // The keyboard's dark keys are a shade off the palette background.
-    setColour (MidiKeyboardComponent::blackNoteColourId, Colour (0xff1d2034u));
-    setColour (MidiKeyboardComponent::whiteNoteColourId, Colour (0xff989bacu));
-    setColour (MidiKeyboardComponent::shadowColourId, Colour (0x00000000u));
-    setColour (MidiKeyboardComponent::keySeparatorLineColourId, Colour (0xff1d2034u));
-    setColour (MidiKeyboardComponent::keyDownOverlayColourId, color_accent1);
-    setColour (MidiKeyboardComponent::mouseOverKeyOverlayColourId, color_white.withAlpha ((uint8) 0x99));
+    setColour (MidiKeyboardColourIds::blackNoteColourId, Colour (0xff1d2034u));
+    setColour (MidiKeyboardColourIds::whiteNoteColourId, Colour (0xff989bacu));
+    setColour (MidiKeyboardColourIds::shadowColourId, Colour (0x00000000u));
+    setColour (MidiKeyboardColourIds::keySeparatorLineColourId, Colour (0xff1d2034u));
+    setColour (MidiKeyboardColourIds::keyDownOverlayColourId, color_accent1);
+    setColour (MidiKeyboardColourIds::mouseOverKeyOverlayColourId, color_white.withAlpha ((uint8) 0x99));
     setColour (AlertWindow::backgroundColourId, color_background);
     setColour (AlertWindow::textColourId, color_white);
     setColour (AlertWindow::outlineColourId, color_accent1);

@@ -1,9 +1,20 @@
 #include "tests/ui/LookAndFeelFixture.h"
 
+#include "ui/MidiKeyboardColourIds.h"
+
+// Only the keyboard's colour ids are taken from this module's header; the module is not linked.
 #include <juce_audio_utils/juce_audio_utils.h>
 
 namespace
 {
+// The look and feel's own copy of the keyboard colour ids is JUCE's numbering.
+static_assert ((int) MidiKeyboardColourIds::whiteNoteColourId == (int) juce::MidiKeyboardComponent::whiteNoteColourId);
+static_assert ((int) MidiKeyboardColourIds::blackNoteColourId == (int) juce::MidiKeyboardComponent::blackNoteColourId);
+static_assert ((int) MidiKeyboardColourIds::keySeparatorLineColourId == (int) juce::MidiKeyboardComponent::keySeparatorLineColourId);
+static_assert ((int) MidiKeyboardColourIds::mouseOverKeyOverlayColourId == (int) juce::MidiKeyboardComponent::mouseOverKeyOverlayColourId);
+static_assert ((int) MidiKeyboardColourIds::keyDownOverlayColourId == (int) juce::MidiKeyboardComponent::keyDownOverlayColourId);
+static_assert ((int) MidiKeyboardColourIds::shadowColourId == (int) juce::MidiKeyboardComponent::shadowColourId);
+
 using namespace juce;
 
 struct ColourCase
@@ -33,12 +44,12 @@ TEST (TsLookAndFeelColours, ConstructorInstallsTheColourTable)
         { TextButton::textColourOnId, "button text on", 0xff000000 },
         { LassoComponent<int>::lassoFillColourId, "lasso fill", 0x26fabb42 },
         { LassoComponent<int>::lassoOutlineColourId, "lasso outline", 0x26fabb42 },
-        { MidiKeyboardComponent::blackNoteColourId, "black key, off the palette by a shade", 0xff1d2034 },
-        { MidiKeyboardComponent::whiteNoteColourId, "white key", 0xff989bac },
-        { MidiKeyboardComponent::shadowColourId, "keyboard shadow", 0x00000000 },
-        { MidiKeyboardComponent::keySeparatorLineColourId, "key separator", 0xff1d2034 },
-        { MidiKeyboardComponent::keyDownOverlayColourId, "key down", 0xff54d9ff },
-        { MidiKeyboardComponent::mouseOverKeyOverlayColourId, "key hover", 0x99d1d2d7 },
+        { MidiKeyboardColourIds::blackNoteColourId, "black key, off the palette by a shade", 0xff1d2034 },
+        { MidiKeyboardColourIds::whiteNoteColourId, "white key", 0xff989bac },
+        { MidiKeyboardColourIds::shadowColourId, "keyboard shadow", 0x00000000 },
+        { MidiKeyboardColourIds::keySeparatorLineColourId, "key separator", 0xff1d2034 },
+        { MidiKeyboardColourIds::keyDownOverlayColourId, "key down", 0xff54d9ff },
+        { MidiKeyboardColourIds::mouseOverKeyOverlayColourId, "key hover", 0x99d1d2d7 },
         { AlertWindow::backgroundColourId, "alert background", 0xff1d1f34 },
         { AlertWindow::textColourId, "alert text", 0xffd1d2d7 },
         { AlertWindow::outlineColourId, "alert outline", 0xff54d9ff },

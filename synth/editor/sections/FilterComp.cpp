@@ -3,7 +3,7 @@
 #include "ui/Translated.h"
 namespace
 {
-const juce::Colour captionColour = TsLookAndFeel::color_white.withAlpha ((juce::uint8) 0x66);
+const juce::Colour filterCaptionColour = TsLookAndFeel::color_white.withAlpha ((juce::uint8) 0x66);
 
 void styleKnob (juce::Slider& s, double min, double max, double step, double resetValue, const juce::String& tip)
 {
@@ -19,7 +19,7 @@ void styleCaption (juce::Label& l, const juce::String& text)
 {
     l.setText (text, juce::dontSendNotification);
     l.setJustificationType (juce::Justification::centred);
-    l.setColour (juce::Label::textColourId, captionColour);
+    l.setColour (juce::Label::textColourId, filterCaptionColour);
 }
 } // namespace
 

@@ -3,7 +3,7 @@
 #include "ui/Translated.h"
 namespace
 {
-const juce::Colour captionColour = TsLookAndFeel::color_white.withAlpha ((juce::uint8) 0x66);
+const juce::Colour lfoCaptionColour = TsLookAndFeel::color_white.withAlpha ((juce::uint8) 0x66);
 
 // Shows a button's selected look; its toggle state stays as it was.
 void showActive (SvgAndTextButtonVarlo& b, bool active)
@@ -39,7 +39,7 @@ void LFOComp::build()
 
     addAndMakeVisible (rateCaption);
     rateCaption.setText (translated ("\xe9\x80\x9f\xe7\x8e\x87"), juce::dontSendNotification); // 速率
-    rateCaption.setColour (juce::Label::textColourId, captionColour);
+    rateCaption.setColour (juce::Label::textColourId, lfoCaptionColour);
     rateCaption.setJustificationType (juce::Justification::left);
 
     addAndMakeVisible (attackSlider);
@@ -49,7 +49,7 @@ void LFOComp::build()
 
     addAndMakeVisible (attackCaption);
     attackCaption.setText (translated ("\xe8\xa7\xa6\xe5\x8f\x91") + " ", juce::dontSendNotification); // 触发
-    attackCaption.setColour (juce::Label::textColourId, captionColour);
+    attackCaption.setColour (juce::Label::textColourId, lfoCaptionColour);
     attackCaption.setJustificationType (juce::Justification::left);
 
     addAndMakeVisible (retriggerButton);

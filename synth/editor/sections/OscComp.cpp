@@ -2,7 +2,7 @@
 
 namespace
 {
-const juce::Colour captionColour = TsLookAndFeel::color_white.withAlpha ((juce::uint8) 0x80);
+const juce::Colour oscCaptionColour = TsLookAndFeel::color_white.withAlpha ((juce::uint8) 0x80);
 
 void styleKnob (juce::Slider& s, double min, double max, double step, double value, const juce::String& tip)
 {
@@ -21,7 +21,7 @@ void styleCaption (juce::Label& l, const juce::String& text, juce::Justification
 {
     l.setText (text, juce::dontSendNotification);
     l.setJustificationType (just);
-    l.setColour (juce::Label::textColourId, captionColour);
+    l.setColour (juce::Label::textColourId, oscCaptionColour);
 }
 } // namespace
 

@@ -28,7 +28,7 @@ tavik_link_shared_code(tavik_tests)
 target_link_libraries(tavik_tests PRIVATE GTest::gtest)
 target_include_directories(tavik_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 target_precompile_headers(tavik_tests PRIVATE <gtest/gtest.h> ${TAVIK_JUCE_HEADERS})
-set_target_properties(tavik_tests PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+set_target_properties(tavik_tests PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
 # In a batch each test file is an included file, and GCC would warn that a test's fixture in
 # the file's anonymous namespace has "internal linkage in a header".
 target_compile_options(tavik_tests PRIVATE -Wno-subobject-linkage)

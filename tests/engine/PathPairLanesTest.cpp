@@ -12,7 +12,7 @@
 
 namespace
 {
-constexpr double rate = 48000.0;
+constexpr double laneSampleRate = 48000.0;
 constexpr int maxBlock = 512;
 using Block = juce::dsp::AudioBlock<float>;
 
@@ -37,7 +37,7 @@ struct PathRig
 
     PathRig (const PathSetup& s, double cutoff, double q, float amount)
     {
-        const juce::dsp::ProcessSpec spec { rate, (juce::uint32) maxBlock, 2 };
+        const juce::dsp::ProcessSpec spec { laneSampleRate, (juce::uint32) maxBlock, 2 };
         drive.prepare (spec);
         fade.reset (44);
         drive.setDrive (s.drive == DriveSetup::ramping ? 0.1f : amount);

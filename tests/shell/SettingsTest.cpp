@@ -170,13 +170,14 @@ TEST (SafeValueTreeReader, RejectsCountsTheDataCannotHold)
     EXPECT_FALSE (model::readValueTreeSafely (hugeArray, sizeof (hugeArray)).isValid());
 
     // Deep nesting that would exhaust the stack.
-    juce::MemoryBlock deep;
+    // (A stream grows its buffer in steps; a block appended to would be copied at every level.)
+    juce::MemoryOutputStream deep;
     for (int i = 0; i < 100000; ++i)
     {
         const juce::uint8 level[] = { 'R', 0, 0, 0x01, 1 };
-        deep.append (level, sizeof (level));
+        deep.write (level, sizeof (level));
     }
-    EXPECT_FALSE (model::readValueTreeSafely (deep.getData(), deep.getSize()).isValid());
+    EXPECT_FALSE (model::readValueTreeSafely (deep.getData(), deep.getDataSize()).isValid());
 
     juce::ValueTree good ("R");
     good.setProperty ("p", juce::var (juce::Array<juce::var> { 1, "two", 3.0 }), nullptr);

@@ -5,10 +5,10 @@ namespace
 using namespace juce;
 using uitest::argb;
 
-const Colour clear = Colours::transparentBlack;
+const Colour clearBackground = Colours::transparentBlack;
 const Colour track (0xff181f22);
 
-bool closeTo (Colour a, Colour b, int tolerance = 2)
+bool colourCloseTo (Colour a, Colour b, int tolerance = 2)
 {
     return std::abs (a.getRed() - b.getRed()) <= tolerance && std::abs (a.getGreen() - b.getGreen()) <= tolerance
            && std::abs (a.getBlue() - b.getBlue()) <= tolerance && std::abs (a.getAlpha() - b.getAlpha()) <= tolerance;
@@ -19,7 +19,7 @@ int pixelsCloseTo (const Image& image, Colour colour, int tolerance = 8)
     int n = 0;
     for (int y = 0; y < image.getHeight(); ++y)
         for (int x = 0; x < image.getWidth(); ++x)
-            if (closeTo (image.getPixelAt (x, y), colour, tolerance))
+            if (colourCloseTo (image.getPixelAt (x, y), colour, tolerance))
                 ++n;
     return n;
 }
@@ -48,15 +48,15 @@ TEST (BarSliderDrawing, CentreShowsOnlyThePanelAndTheValueLineRunsFromTheMiddle)
     };
     for (auto& c : cases)
     {
-        const auto image = uitest::drawn (100, 20, clear, [&] (Graphics& g) { lnf.drawLinearSlider (g, 0, 0, 100, 20, c.sliderPos, 0, 0, Slider::LinearBar, slider); });
-        EXPECT_TRUE (closeTo (image.getPixelAt (c.x, 19), c.expected)) << c.sliderPos << " at " << c.x << ": " << argb (image.getPixelAt (c.x, 19));
+        const auto image = uitest::drawn (100, 20, clearBackground, [&] (Graphics& g) { lnf.drawLinearSlider (g, 0, 0, 100, 20, c.sliderPos, 0, 0, Slider::LinearBar, slider); });
+        EXPECT_TRUE (colourCloseTo (image.getPixelAt (c.x, 19), c.expected)) << c.sliderPos << " at " << c.x << ": " << argb (image.getPixelAt (c.x, 19));
         EXPECT_EQ (argb (image.getPixelAt (c.x, 5)), argb (c.sliderPos == 51.0f ? TsLookAndFeel::color_background_brighter1 : TsLookAndFeel::color_background_darker2));
     }
 
     // A vertical bar has the faint line only.
     Slider vertical (Slider::LinearBarVertical, Slider::NoTextBox);
-    const auto image = uitest::drawn (100, 20, clear, [&] (Graphics& g) { lnf.drawLinearSlider (g, 0, 0, 100, 20, 70.0f, 0, 0, Slider::LinearBarVertical, vertical); });
-    EXPECT_TRUE (closeTo (image.getPixelAt (60, 19), lineColour));
+    const auto image = uitest::drawn (100, 20, clearBackground, [&] (Graphics& g) { lnf.drawLinearSlider (g, 0, 0, 100, 20, 70.0f, 0, 0, Slider::LinearBarVertical, vertical); });
+    EXPECT_TRUE (colourCloseTo (image.getPixelAt (60, 19), lineColour));
 }
 
 TEST (LinearSliderDrawing, ThumbIsARingAndARisingTrackStopsShort)
@@ -64,7 +64,7 @@ TEST (LinearSliderDrawing, ThumbIsARingAndARisingTrackStopsShort)
     TsLookAndFeel lnf;
     // Vertical, 21 wide: the one-pixel track covers column 10 exactly.
     Slider slider (Slider::LinearVertical, Slider::NoTextBox);
-    const auto image = uitest::drawn (21, 100, clear, [&] (Graphics& g) { lnf.drawLinearSlider (g, 0, 0, 21, 100, 40.0f, 0, 0, Slider::LinearVertical, slider); });
+    const auto image = uitest::drawn (21, 100, clearBackground, [&] (Graphics& g) { lnf.drawLinearSlider (g, 0, 0, 21, 100, 40.0f, 0, 0, Slider::LinearVertical, slider); });
     saveSnapshot (image, "ui/linear_slider_vertical");
 
     EXPECT_EQ (argb (image.getPixelAt (10, 40)), argb (TsLookAndFeel::color_background)) << "ring's centre";
@@ -75,7 +75,7 @@ TEST (LinearSliderDrawing, ThumbIsARingAndARisingTrackStopsShort)
 
     // Horizontal, 40 high: the track is one pixel thick, not ten.
     Slider horizontal (Slider::LinearHorizontal, Slider::NoTextBox);
-    const auto wide = uitest::drawn (100, 41, clear, [&] (Graphics& g) { lnf.drawLinearSlider (g, 0, 0, 100, 41, 70.0f, 0, 0, Slider::LinearHorizontal, horizontal); });
+    const auto wide = uitest::drawn (100, 41, clearBackground, [&] (Graphics& g) { lnf.drawLinearSlider (g, 0, 0, 100, 41, 70.0f, 0, 0, Slider::LinearHorizontal, horizontal); });
     EXPECT_EQ (argb (wide.getPixelAt (30, 20)), argb (track));
     EXPECT_EQ (wide.getPixelAt (30, 18).getAlpha(), 0);
     EXPECT_EQ (wide.getPixelAt (30, 22).getAlpha(), 0);
@@ -90,7 +90,7 @@ TEST (RotarySliderDrawing, ValueArcOnlyWhenEnabled)
     parent.addAndMakeVisible (slider);
     slider.setLookAndFeel (&lnf);
     const auto start = MathConstants<float>::pi * 1.2f, end = MathConstants<float>::pi * 2.8f;
-    const auto draw = [&] { return uitest::drawn (60, 60, clear, [&] (Graphics& g) { lnf.drawRotarySlider (g, 0, 0, 60, 60, 0.6f, start, end, slider); }); };
+    const auto draw = [&] { return uitest::drawn (60, 60, clearBackground, [&] (Graphics& g) { lnf.drawRotarySlider (g, 0, 0, 60, 60, 0.6f, start, end, slider); }); };
 
     const auto enabled = draw();
     saveSnapshot (enabled, "ui/rotary_slider");
@@ -99,7 +99,7 @@ TEST (RotarySliderDrawing, ValueArcOnlyWhenEnabled)
     const auto disabled = draw();
     saveSnapshot (disabled, "ui/rotary_slider_disabled");
     EXPECT_EQ (pixelsCloseTo (disabled, TsLookAndFeel::color_accent1, 40), 0);
-    EXPECT_GT (uitest::pixelsOtherThan (disabled, disabled.getBounds(), clear), 50) << "background arc and pointer stay";
+    EXPECT_GT (uitest::pixelsOtherThan (disabled, disabled.getBounds(), clearBackground), 50) << "background arc and pointer stay";
     slider.setLookAndFeel (nullptr);
 }
 
@@ -126,7 +126,7 @@ int firstInkColumn (const Image& image, Colour background)
 {
     for (int x = 0; x < image.getWidth(); ++x)
         for (int y = 0; y < image.getHeight(); ++y)
-            if (! closeTo (image.getPixelAt (x, y), background, 20))
+            if (! colourCloseTo (image.getPixelAt (x, y), background, 20))
                 return x;
     return -1;
 }
@@ -175,7 +175,7 @@ TEST (PopupMenuDrawing, ItemColoursByState)
             lnf.drawPopupMenuItem (g, { 0, 0, 200, 40 }, false, c.active, c.highlighted, c.ticked, false, String (CharPointer_UTF8 ("\xe2\x96\xa0\xe2\x96\xa0")), {}, nullptr, nullptr); // two squares: solid ink
         });
         EXPECT_EQ (argb (image.getPixelAt (199, 0)), argb (c.background)) << c.name;
-        EXPECT_TRUE (closeTo (strongestInk (image, c.background), c.text, 3)) << c.name << ": " << argb (strongestInk (image, c.background));
+        EXPECT_TRUE (colourCloseTo (strongestInk (image, c.background), c.text, 3)) << c.name << ": " << argb (strongestInk (image, c.background));
     }
 }
 
@@ -226,11 +226,11 @@ TEST (PopupMenuDrawing, SubMenuArrowTakesTheHighlightColourOnATickedItem)
 TEST (PopupMenuDrawing, SeparatorIsAFaintLineInset5)
 {
     TsLookAndFeel lnf;
-    const auto image = uitest::drawn (100, 9, clear, [&] (Graphics& g) { lnf.drawPopupMenuItem (g, { 0, 0, 100, 9 }, true, true, false, false, false, {}, {}, nullptr, nullptr); });
-    EXPECT_TRUE (closeTo (image.getPixelAt (50, 4), TsLookAndFeel::color_white.withAlpha ((uint8) 0x4c))) << argb (image.getPixelAt (50, 4));
+    const auto image = uitest::drawn (100, 9, clearBackground, [&] (Graphics& g) { lnf.drawPopupMenuItem (g, { 0, 0, 100, 9 }, true, true, false, false, false, {}, {}, nullptr, nullptr); });
+    EXPECT_TRUE (colourCloseTo (image.getPixelAt (50, 4), TsLookAndFeel::color_white.withAlpha ((uint8) 0x4c))) << argb (image.getPixelAt (50, 4));
     EXPECT_EQ (image.getPixelAt (4, 4).getAlpha(), 0);
     EXPECT_EQ (image.getPixelAt (95, 4).getAlpha(), 0);
-    EXPECT_EQ (uitest::pixelsOtherThan (image, { 0, 0, 100, 4 }, clear), 0);
+    EXPECT_EQ (uitest::pixelsOtherThan (image, { 0, 0, 100, 4 }, clearBackground), 0);
 }
 
 class MenuSnapshot : public uitest::DefaultLookAndFeel {};
@@ -242,7 +242,7 @@ TEST_F (MenuSnapshot, NormalAndLargeMenus)
     {
         lnf.largePopupMenu = large;
         const int itemH = large ? 34 : 22;
-        const auto image = uitest::drawn (220, itemH * 6 + 9, clear, [&] (Graphics& g) {
+        const auto image = uitest::drawn (220, itemH * 6 + 9, clearBackground, [&] (Graphics& g) {
             lnf.drawPopupMenuBackground (g, 220, itemH * 6 + 9);
             int y = 0;
             const auto item = [&] (const String& text, bool active, bool lit, bool ticked, bool sub, const String& key) {
@@ -277,7 +277,7 @@ TEST (CallOutBoxDrawing, TranslucentPanelOverAShadow)
     const auto image = uitest::drawn (box.getWidth(), box.getHeight(), Colours::white, [&] (Graphics& g) { lnf.drawCallOutBoxBackground (box, g, path, cached); });
     EXPECT_TRUE (cached.isValid()) << "the shadow is kept for the next paint";
     // Inside, the panel colour over its own shadow: close to the palette background.
-    EXPECT_TRUE (closeTo (image.getPixelAt (50, 35), TsLookAndFeel::color_background, 12)) << argb (image.getPixelAt (50, 35));
+    EXPECT_TRUE (colourCloseTo (image.getPixelAt (50, 35), TsLookAndFeel::color_background, 12)) << argb (image.getPixelAt (50, 35));
     EXPECT_LT (image.getPixelAt (50, 63).getBrightness(), 0.95f) << "shadow below the panel";
 }
 } // namespace

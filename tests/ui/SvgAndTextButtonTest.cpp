@@ -9,7 +9,6 @@
 
 namespace
 {
-using icontest::mouseAt;
 
 enum class Shown
 {
@@ -42,9 +41,9 @@ struct Fixture : ::testing::Test
         button.setBounds (10, 10, 32, 32);
         button.onClick = [this] { ++clicks; };
     }
-    void enter() { button.mouseEnter (mouseAt (button, { 16, 16 })); }
-    void press() { button.mouseDown (mouseAt (button, { 16, 16 })); }
-    void releaseAt (juce::Point<float> p) { button.mouseUp (mouseAt (button, p)); }
+    void enter() { button.mouseEnter (icontest::mouseAt (button, { 16, 16 })); }
+    void press() { button.mouseDown (icontest::mouseAt (button, { 16, 16 })); }
+    void releaseAt (juce::Point<float> p) { button.mouseUp (icontest::mouseAt (button, p)); }
 };
 } // namespace
 
@@ -85,7 +84,7 @@ TEST_F (Fixture, EnabledButtonShowsHoverThenPressedAndWhiteText)
     EXPECT_EQ (shown (button), Shown::hover);
     EXPECT_EQ (clicks, 1);
 
-    button.mouseExit (mouseAt (button, { 50, 50 }));
+    button.mouseExit (icontest::mouseAt (button, { 50, 50 }));
     EXPECT_EQ (shown (button), Shown::normal);
     EXPECT_EQ (textColour (button), TsLookAndFeel::color_white);
     EXPECT_EQ (button.getMouseCursor(), parent.getMouseCursor());
@@ -119,7 +118,7 @@ TEST_F (Fixture, ClicksOnlyWhenEnabledAndReleasedOverItself)
         press();
         releaseAt (c.release);
         EXPECT_EQ (clicks, c.expectedClicks) << c.release.toString() << " enabled " << c.enabled << c.parentEnabled;
-        button.mouseExit (mouseAt (button, c.release));
+        button.mouseExit (icontest::mouseAt (button, c.release));
     }
     button.onClick = nullptr;
     button.setEnabled (true);
@@ -182,7 +181,7 @@ TEST (SvgAndTextButtonLook, DrawsItsIconAndText)
     save.setBounds (40, 7, 25, 25);
     left.setBounds (75, 7, 20, 25);
     withText.setBounds (110, 0, 120, 40);
-    withText.mouseEnter (mouseAt (withText, { 5, 5 }));
+    withText.mouseEnter (icontest::mouseAt (withText, { 5, 5 }));
 
     juce::Image image (juce::Image::ARGB, 260, 40, true);
     {

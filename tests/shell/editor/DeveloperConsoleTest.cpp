@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "shell/PluginProcessor.h"
 #include "shell/editor/DebugerComponent.h"
 
@@ -169,11 +171,16 @@ TEST_F (Console, TempoChangesInOneStepWhileBlocksRun)
 {
     processor.prepareToPlay (48000.0, 64);
     std::atomic<bool> stop { false }, sawEmptyMap { false };
+    // The reader gives way to other work between looks, so it does not starve the console (and
+    // other tests running beside this one) of a core while still looking thousands of times.
     std::thread reader ([&]
     {
         while (! stop)
+        {
             if (processor.sequencer->getTempoTrack().getGeneralTempo() == 0.0)
                 sawEmptyMap = true;
+            std::this_thread::yield();
+        }
     });
     for (int i = 0; i < 2000; ++i)
         run ("setBpm " + juce::String (60 + i % 100));

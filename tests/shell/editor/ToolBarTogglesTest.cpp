@@ -20,11 +20,11 @@ using namespace shelleditortest;
 
 namespace
 {
-const juce::ModifierKeys leftButton { juce::ModifierKeys::leftButtonModifier };
-const juce::ModifierKeys rightButton { juce::ModifierKeys::rightButtonModifier };
+const juce::ModifierKeys leftClick { juce::ModifierKeys::leftButtonModifier };
+const juce::ModifierKeys rightClick { juce::ModifierKeys::rightButtonModifier };
 
 // A click pressed at `down` and released at `up` (both in the widget).
-void click (juce::Component& c, int down, int up = -1, juce::ModifierKeys mods = leftButton)
+void click (juce::Component& c, int down, int up = -1, juce::ModifierKeys mods = leftClick)
 {
     c.mouseUp (mouseAt (c, { up < 0 ? down : up, 9 }, mods, 1, { down, 9 }));
 }
@@ -41,7 +41,7 @@ int settle (juce::Timer& timer)
     return ticks;
 }
 
-void tick (juce::Timer& timer, int times)
+void tickTimes (juce::Timer& timer, int times)
 {
     for (int i = 0; i < times; ++i)
         timer.timerCallback();
@@ -103,7 +103,7 @@ TEST (AnimatedToggles, ASecondClickWithinTheGlideTurnsBackFromWhereTheLevelStand
 
         click (*widget, glide.clickX);
         EXPECT_EQ (level.getTargetValue(), away);
-        tick (*widget, 2); // 40 ms: two fifths of the way
+        tickTimes (*widget, 2); // 40 ms: two fifths of the way
         const float midway = start + (away - start) * 0.4f;
         EXPECT_NEAR (level.getCurrentValue(), midway, 1e-6f);
 
@@ -111,12 +111,12 @@ TEST (AnimatedToggles, ASecondClickWithinTheGlideTurnsBackFromWhereTheLevelStand
         click (*widget, juce::String (glide.name) == "view" ? 10 : glide.clickX);
         EXPECT_EQ (level.getTargetValue(), start);
         EXPECT_NEAR (level.getCurrentValue(), midway, 1e-6f) << "the turn does not jump";
-        tick (*widget, 1);
+        tickTimes (*widget, 1);
         EXPECT_NEAR (level.getCurrentValue(), midway + (start - midway) / 5.0f, 1e-6f) << "one fifth of the way back";
-        tick (*widget, 4);
+        tickTimes (*widget, 4);
         EXPECT_EQ (level.getCurrentValue(), start);
         EXPECT_TRUE (widget->isTimerRunning());
-        tick (*widget, 1);
+        tickTimes (*widget, 1);
         EXPECT_FALSE (widget->isTimerRunning());
     }
 }
@@ -134,14 +134,14 @@ TEST (OnOffToggles, RunTheirCallbacksBeforeTheGlideMovesAndAnyButtonClicks)
         struct Seen { bool isOn; float value, target; };
         std::vector<Seen> seen;
         *c.onToggle = [&] { seen.push_back ({ *c.isOn, c.level->getCurrentValue(), c.level->getTargetValue() }); };
-        click (*c.widget, 30, -1, rightButton);
+        click (*c.widget, 30, -1, rightClick);
         click (*c.widget, 30);
         ASSERT_EQ (seen.size(), 2u);
         EXPECT_FALSE (seen[0].isOn);
         EXPECT_EQ (seen[0].value, 1.0f);
         EXPECT_EQ (seen[0].target, 0.0f);
         EXPECT_TRUE (seen[1].isOn);
-        EXPECT_EQ (seen[1].value, 1.0f) << "no tick between the clicks";
+        EXPECT_EQ (seen[1].value, 1.0f) << "no tickTimes between the clicks";
         EXPECT_EQ (seen[1].target, 1.0f);
         EXPECT_TRUE (c.widget->isTimerRunning());
     }
@@ -187,15 +187,15 @@ TEST (SoloMuteButton, RefreshingToTheShownMuteStateOnlyRestartsTheTimer)
     EXPECT_EQ (b.muteLevel.getCurrentValue(), 0.0f);
     EXPECT_FALSE (b.muteLevel.isSmoothing());
     EXPECT_TRUE (b.isTimerRunning());
-    EXPECT_EQ (settle (b), 1) << "stops on its next tick";
+    EXPECT_EQ (settle (b), 1) << "stops on its next tickTimes";
     EXPECT_EQ (b.muteLevel.getCurrentValue(), 0.0f);
 
     // Refreshing to mute on glides; a repeat in mid-glide keeps its course; solo is left alone.
     b.isSolo = true;
     b.showMute (true);
-    tick (b, 2);
+    tickTimes (b, 2);
     b.showMute (true);
-    tick (b, 1);
+    tickTimes (b, 1);
     EXPECT_NEAR (b.muteLevel.getCurrentValue(), 0.6f, 1e-6f);
     EXPECT_EQ (settle (b), 3);
     EXPECT_EQ (b.muteLevel.getCurrentValue(), 1.0f);
@@ -255,23 +255,23 @@ TEST (SvgToggleButton, FadesToItsHoverImageWhileOverOrOn)
     pump (10);
     EXPECT_TRUE (b.getToggleState());
     b.buttonStateChanged();
-    tick (b.fade, 8);
+    tickTimes (b.fade, 8);
     EXPECT_EQ (b.hoverImage.getAlpha(), 1.0f);
     EXPECT_EQ (b.normalImage.getAlpha(), 0.0f);
     b.mouseExit (mouseAt (b, { 30, 30 }, {}));
-    tick (b.fade, 8);
+    tickTimes (b.fade, 8);
     EXPECT_EQ (b.hoverImage.getAlpha(), 1.0f);
 
     // Without toggling, hovering fades in and leaving fades out.
     b.setClickingTogglesState (false);
     b.setToggleState (false, juce::dontSendNotification);
     b.mouseExit (mouseAt (b, { 30, 30 }, {}));
-    tick (b.fade, 8);
+    tickTimes (b.fade, 8);
     EXPECT_EQ (b.hoverImage.getAlpha(), 0.0f);
     b.mouseEnter (mouseAt (b, { 5, 5 }, {}));
-    tick (b.fade, 3);
+    tickTimes (b.fade, 3);
     EXPECT_NEAR (b.hoverImage.getAlpha(), 3.0f / 7.0f, 1.0f / 255.0f);
-    tick (b.fade, 5);
+    tickTimes (b.fade, 5);
     EXPECT_EQ (b.hoverImage.getAlpha(), 1.0f);
 }
 

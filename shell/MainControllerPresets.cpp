@@ -181,7 +181,7 @@ void MainController::saveRequested()
     // Another instance or process may make the folder at the same moment: what counts is
     // that it is there.
     if (! folder.isDirectory())
-        if (const auto created = folder.createDirectory(); created.failed() && ! folder.isDirectory())
+        if (const auto created = userfiles::createFolder (folder); created.failed())
             return fail (created.getErrorMessage());
 
     juce::MemoryBlock sound;

@@ -61,7 +61,7 @@ void MainController::dispatch (const ButtonTestAction& action)
 
     if (action.kind == saveProject)
     {
-        if (file == juce::File() || file.getParentDirectory().createDirectory().failed())
+        if (file == juce::File() || userfiles::createFolder (file.getParentDirectory()).failed())
         {
             broadcastError (getEventHandler(), "Something went wrong while saving your project");
             return;

@@ -170,6 +170,26 @@ Creation moveToNewName (const juce::File& from, const juce::File& to, juce::Stri
     return Creation::created;
 }
 
+juce::Result createFolder (const juce::File& folder)
+{
+    if (folder.isDirectory())
+        return juce::Result::ok();
+
+    const auto parent = folder.getParentDirectory();
+    if (parent != folder)
+        if (const auto made = createFolder (parent); made.failed())
+            return made;
+
+    if (::mkdir (folder.getFullPathName().toRawUTF8(), 0777) == 0)
+        return juce::Result::ok();
+
+    const int error = errno;
+    if (error == EEXIST && folder.isDirectory())
+        return juce::Result::ok();
+
+    return juce::Result::fail (describe ("could not create the folder", folder, error));
+}
+
 juce::Result deleteFile (const juce::File& file)
 {
     if (::unlink (file.getFullPathName().toRawUTF8()) != 0 && errno != ENOENT)

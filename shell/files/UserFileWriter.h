@@ -29,6 +29,10 @@ Creation createNewFile (const juce::File& target, const void* data, size_t numBy
 // the moment of the move, not before it).
 Creation moveToNewName (const juce::File& from, const juce::File& to, juce::String& error);
 
+// Makes the folder and any missing parents. A folder that another process or thread makes at
+// the same moment counts as made (JUCE's createDirectory reports that as a failure).
+juce::Result createFolder (const juce::File& folder);
+
 // Deletes a file; one that is already gone counts as deleted.
 juce::Result deleteFile (const juce::File& file);
 } // namespace userfiles

@@ -186,7 +186,7 @@ Settings::SaveResult Settings::store (const std::function<void (Settings&)>& cha
     const auto file = getDefaultSettingsFile();
 
     // On a fresh machine nothing has created the folder yet.
-    if (const auto created = file.getParentDirectory().createDirectory(); created.failed())
+    if (const auto created = userfiles::createFolder (file.getParentDirectory()); created.failed())
     {
         change (result);
         return { false, cannotStore (created.getErrorMessage()) };

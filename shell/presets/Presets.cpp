@@ -191,7 +191,7 @@ bool Presets::Preset::write (const juce::MemoryBlock& block) const
         return false;
 
     const auto folder = presetFile.getParentDirectory();
-    if (! folder.isDirectory() && ! folder.createDirectory())
+    if (userfiles::createFolder (folder).failed())
         return false;
 
     // Through a complete temporary file: a full disk leaves the old file, never half a preset.

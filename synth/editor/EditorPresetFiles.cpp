@@ -34,14 +34,10 @@ EditorPresetFiles::SaveResult EditorPresetFiles::save (const juce::MemoryBlock& 
         result.error = "empty state";
         return result;
     }
-    if (! folder.isDirectory())
+    if (const auto created = userfiles::createFolder (folder); created.failed())
     {
-        const auto created = folder.createDirectory();
-        if (created.failed())
-        {
-            result.error = created.getErrorMessage();
-            return result;
-        }
+        result.error = created.getErrorMessage();
+        return result;
     }
 
     // A number that another window or process takes meanwhile is never overwritten: the

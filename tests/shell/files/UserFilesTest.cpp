@@ -5,6 +5,10 @@
 #include "shell/files/UserFileWriter.h"
 #include "support/UserFileConditions.h"
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -77,6 +81,44 @@ TEST_F (UserFiles, ANewNameNeverReplacesWhatHasIt)
     EXPECT_TRUE (userfiles::deleteFile (taken).wasOk());
     EXPECT_TRUE (userfiles::deleteFile (taken).wasOk()); // already gone
     EXPECT_EQ (names(), juce::StringArray ("moved"));
+}
+
+// Two instances starting at once on a fresh machine both make the settings folder; the one
+// that comes second must not take the other's new folder for a failure and lose its change.
+TEST_F (UserFiles, FoldersMadeAtOnceAreMadeForEveryone)
+{
+    constexpr int makers = 4;
+    for (int round = 0; round < 50; ++round)
+    {
+        const auto deep = folder.getChildFile ("round" + juce::String (round)).getChildFile ("a/b/c");
+        std::atomic<int> ready { 0 }, failures { 0 };
+        std::vector<std::thread> threads;
+        for (int t = 0; t < makers; ++t)
+            threads.emplace_back ([&]
+            {
+                for (++ready; ready < makers;)
+                    std::this_thread::yield();
+                if (userfiles::createFolder (deep).failed())
+                    ++failures;
+            });
+        for (auto& t : threads)
+            t.join();
+        ASSERT_EQ (failures, 0) << "round " << round;
+        EXPECT_TRUE (deep.isDirectory());
+    }
+}
+
+TEST_F (UserFiles, AFolderBlockedByAFileIsReportedWithItsName)
+{
+    const auto file = folder.getChildFile ("plain");
+    ASSERT_TRUE (file.replaceWithText ("x"));
+    for (const auto& blocked : { file, file.getChildFile ("below") })
+    {
+        const auto made = userfiles::createFolder (blocked);
+        EXPECT_TRUE (made.failed()) << blocked.getFullPathName();
+        EXPECT_TRUE (made.getErrorMessage().contains (file.getFullPathName())) << made.getErrorMessage();
+    }
+    EXPECT_EQ (file.loadFileAsString(), "x");
 }
 
 // A FIFO would block the reader forever and /dev/zero would fill its memory: both are

@@ -178,11 +178,8 @@ void MainController::saveRequested()
         refreshAfterPresetRequest (false);
     };
 
-    // Another instance or process may make the folder at the same moment: what counts is
-    // that it is there.
-    if (! folder.isDirectory())
-        if (const auto created = userfiles::createFolder (folder); created.failed())
-            return fail (created.getErrorMessage());
+    if (const auto created = userfiles::createFolder (folder); created.failed())
+        return fail (created.getErrorMessage());
 
     juce::MemoryBlock sound;
     getAudioProcessor()->getCurrentProgramStateInformation (sound);

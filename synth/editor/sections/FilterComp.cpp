@@ -5,7 +5,7 @@ namespace
 {
 const juce::Colour filterCaptionColour = TsLookAndFeel::color_white.withAlpha ((juce::uint8) 0x66);
 
-void styleKnob (juce::Slider& s, double min, double max, double step, double resetValue, const juce::String& tip)
+void styleFilterKnob (juce::Slider& s, double min, double max, double step, double resetValue, const juce::String& tip)
 {
     s.setRange (min, max, step);
     s.setDoubleClickReturnValue (true, resetValue);
@@ -15,7 +15,7 @@ void styleKnob (juce::Slider& s, double min, double max, double step, double res
     s.setTooltip (tip);
 }
 
-void styleCaption (juce::Label& l, const juce::String& text)
+void styleFilterCaption (juce::Label& l, const juce::String& text)
 {
     l.setText (text, juce::dontSendNotification);
     l.setJustificationType (juce::Justification::centred);
@@ -56,11 +56,11 @@ void FilterComp::build()
     group.toggle.setToggleState (true, juce::dontSendNotification);
     group.toggle.setTooltip (translated ("\xe6\x97\x81\xe9\x80\x9a\x2f\xe6\xbf\x80\xe6\xb4\xbb\xe6\xbb\xa4\xe6\xb3\xa2\xe5\x99\xa8\xe7\x9a\x84\xe5\xa4\x84\xe7\x90\x86")); // 旁通/激活滤波器的处理
 
-    styleKnob (cutoffSlider, 0.0, 1.0, 0.0001, 1.0, translated ("\xe8\xae\xbe\xe7\xbd\xae\xe6\xbb\xa4\xe6\xb3\xa2\xe5\x99\xa8\xe7\x9a\x84\xe6\x88\xaa\xe6\xad\xa2\xe9\xa2\x91\xe7\x8e\x87")); // 设置滤波器的截止频率
-    styleCaption (cutoffLabel, translated ("\xe6\x88\xaa\xe9\xa2\x91")); // 截频
-    styleKnob (resonanceSlider, 0.0, 100.0, 1.0, 0.0, translated ("\xe8\xae\xbe\xe7\xbd\xae\xe6\xbb\xa4\xe6\xb3\xa2\xe5\x99\xa8\xe5\x9c\xa8\xe6\x88\xaa\xe6\xad\xa2\xe9\xa2\x91\xe7\x8e\x87\xe5\xa4\x84\xe7\x9a\x84\xe5\x85\xb1\xe9\xb8\xa3")); // 设置滤波器在截止频率处的共鸣
+    styleFilterKnob (cutoffSlider, 0.0, 1.0, 0.0001, 1.0, translated ("\xe8\xae\xbe\xe7\xbd\xae\xe6\xbb\xa4\xe6\xb3\xa2\xe5\x99\xa8\xe7\x9a\x84\xe6\x88\xaa\xe6\xad\xa2\xe9\xa2\x91\xe7\x8e\x87")); // 设置滤波器的截止频率
+    styleFilterCaption (cutoffLabel, translated ("\xe6\x88\xaa\xe9\xa2\x91")); // 截频
+    styleFilterKnob (resonanceSlider, 0.0, 100.0, 1.0, 0.0, translated ("\xe8\xae\xbe\xe7\xbd\xae\xe6\xbb\xa4\xe6\xb3\xa2\xe5\x99\xa8\xe5\x9c\xa8\xe6\x88\xaa\xe6\xad\xa2\xe9\xa2\x91\xe7\x8e\x87\xe5\xa4\x84\xe7\x9a\x84\xe5\x85\xb1\xe9\xb8\xa3")); // 设置滤波器在截止频率处的共鸣
     resonanceSlider.setTextValueSuffix (" %");
-    styleCaption (resonanceLabel, translated ("\xe5\x85\xb1\xe9\xb8\xa3")); // 共鸣
+    styleFilterCaption (resonanceLabel, translated ("\xe5\x85\xb1\xe9\xb8\xa3")); // 共鸣
 
     for (juce::Component* c : std::initializer_list<juce::Component*> { &group, &response, &cutoffSlider, &cutoffLabel, &resonanceSlider,
                                                                         &resonanceLabel, &hpButton, &lpButton, &bpButton })

@@ -4,7 +4,7 @@ namespace
 {
 const juce::Colour oscCaptionColour = TsLookAndFeel::color_white.withAlpha ((juce::uint8) 0x80);
 
-void styleKnob (juce::Slider& s, double min, double max, double step, double value, const juce::String& tip)
+void styleOscKnob (juce::Slider& s, double min, double max, double step, double value, const juce::String& tip)
 {
     s.setRange (min, max, step);
     s.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
@@ -17,7 +17,7 @@ void styleKnob (juce::Slider& s, double min, double max, double step, double val
     s.setTooltip (tip);
 }
 
-void styleCaption (juce::Label& l, const juce::String& text, juce::Justification just)
+void styleOscCaption (juce::Label& l, const juce::String& text, juce::Justification just)
 {
     l.setText (text, juce::dontSendNotification);
     l.setJustificationType (just);
@@ -44,15 +44,15 @@ OscComp::OscComp (WavetableComp<float>::PosGetter& getter, int index)
     posSlider.setColour (juce::Slider::trackColourId, TsLookAndFeel::color_accent1);
     posSlider.setTooltip (juce::translate (juce::CharPointer_UTF8 ("\xe8\xae\xbe\xe7\xbd\xae\xe6\xb3\xa2\xe8\xa1\xa8\xe4\xbd\x8d\xe7\xbd\xae"))); // 设置波表位置
 
-    styleKnob (panSlider, -100.0, 100.0, 0.01, 0.0,
+    styleOscKnob (panSlider, -100.0, 100.0, 0.01, 0.0,
                juce::translate (juce::CharPointer_UTF8 ("\xe8\xb0\x83\xe6\x95\xb4\xe9\x9c\x87\xe8\x8d\xa1\xe5\x99\xa8\xe8\xbe\x93\xe5\x87\xba\xe7\x9a\x84\xe7\xab\x8b\xe4\xbd\x93\xe5\xa3\xb0\xe5\xb9\xb3\xe8\xa1\xa1"))); // 调整震荡器输出的立体声平衡
-    styleCaption (panLabel, juce::translate (juce::CharPointer_UTF8 ("\xe5\xa3\xb0\xe8\xb1\xa1")), juce::Justification::centred); // 声象
+    styleOscCaption (panLabel, juce::translate (juce::CharPointer_UTF8 ("\xe5\xa3\xb0\xe8\xb1\xa1")), juce::Justification::centred); // 声象
 
-    styleKnob (levelSlider, 0.0, 2.0, 0.01, 1.0,
+    styleOscKnob (levelSlider, 0.0, 2.0, 0.01, 1.0,
                juce::translate (juce::CharPointer_UTF8 ("\xe8\xb0\x83\xe6\x95\xb4\xe9\x9c\x87\xe8\x8d\xa1\xe5\x99\xa8\xe7\x9a\x84\xe8\xbe\x93\xe5\x87\xba\xe7\x94\xb5\xe5\xb9\xb3"))); // 调整震荡器的输出电平
-    styleCaption (levelLabel, juce::translate (juce::CharPointer_UTF8 ("\xe7\x94\xb5\xe5\xb9\xb3")), juce::Justification::centred); // 电平
+    styleOscCaption (levelLabel, juce::translate (juce::CharPointer_UTF8 ("\xe7\x94\xb5\xe5\xb9\xb3")), juce::Justification::centred); // 电平
 
-    styleCaption (semitoneLabel, juce::translate (juce::CharPointer_UTF8 ("\xe5\x8d\x8a\xe9\x9f\xb3")) + ":", // 半音
+    styleOscCaption (semitoneLabel, juce::translate (juce::CharPointer_UTF8 ("\xe5\x8d\x8a\xe9\x9f\xb3")) + ":", // 半音
                   juce::Justification (juce::Justification::left));
     semitoneSlider.minimum = -24.0;
     semitoneSlider.maximum = 24.0;

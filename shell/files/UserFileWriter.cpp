@@ -349,7 +349,7 @@ bool isTemporaryName (const juce::String& name)
 
 int removeStaleTemporaries (const juce::File& folder, int depth, juce::RelativeTime minAge)
 {
-    DIR* d = ::opendir (folder.getFullPathName().toRawUTF8());
+    DIR* d = ::opendir (pathOf (folder));
     if (d == nullptr)
         return 0;
 
@@ -363,7 +363,7 @@ int removeStaleTemporaries (const juce::File& folder, int depth, juce::RelativeT
 
         const auto file = folder.getChildFile (name);
         struct stat info {};
-        if (::lstat (file.getFullPathName().toRawUTF8(), &info) != 0)
+        if (::lstat (pathOf (file), &info) != 0)
             continue;
         if (S_ISDIR (info.st_mode) && depth > 0)
             subfolders.add (file);
@@ -374,7 +374,7 @@ int removeStaleTemporaries (const juce::File& folder, int depth, juce::RelativeT
 
     int removed = 0;
     for (const auto& file : stale)
-        if (::unlink (file.getFullPathName().toRawUTF8()) == 0)
+        if (::unlink (pathOf (file)) == 0)
             ++removed;
     for (const auto& sub : subfolders)
         removed += removeStaleTemporaries (sub, depth - 1, minAge);

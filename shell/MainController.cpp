@@ -2,6 +2,8 @@
 
 #include "shell/MasterLevel.h"
 #include "shell/PluginProcessor.h"
+#include "shell/files/UserFileWriter.h"
+#include "shell/model/AppDataFolder.h"
 #include "synth/TavikSynthAudioProcessor.h"
 
 MainController::MainController (TavikStudioAudioProcessor* owner, std::weak_ptr<sequencer::Sequencer> engine)
@@ -10,6 +12,8 @@ MainController::MainController (TavikStudioAudioProcessor* owner, std::weak_ptr<
       plugin (engine, *owner),
       processor (owner)
 {
+    // What saves killed midway left beside settings.xml and in the preset folders.
+    userfiles::removeStaleTemporaries (model::getAppDataFolder(), 2);
     eventHandler->setOnTrigger (std::make_unique<EventHandler::CallerTypeObject<MainController, EventHandler::Event>> (this, &MainController::onTriggerEvent));
     eventHandler->addCaller<MainController, ButtonTestAction> (this, &MainController::dispatch);
     eventHandler->addCaller<MainController, TransportBarEvent> (this, &MainController::dispatch);

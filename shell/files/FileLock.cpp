@@ -10,17 +10,43 @@
 
 namespace userfiles
 {
+namespace
+{
+juce::String describe (const juce::String& path, int error)
+{
+    if (error == ELOOP)
+        return path + " is a symbolic link, not a lock file";
+    return "could not open " + path + ": " + juce::String (std::strerror (error));
+}
+
+// Never through a link: a link to a missing file elsewhere would make us create that file.
+int openLockFile (const juce::String& path, juce::String& error)
+{
+    constexpr int flags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+    int f = ::open (path.toRawUTF8(), O_RDWR | O_CREAT | flags, 0666);
+    if (f >= 0)
+        return f;
+
+    // flock needs no write access: a lock file this user may not change still serves.
+    const int firstError = errno;
+    if (firstError == EACCES || firstError == EROFS || firstError == EPERM)
+        f = ::open (path.toRawUTF8(), O_RDONLY | flags);
+    if (f < 0)
+        error = describe (path, firstError);
+    return f;
+}
+
+bool isUnsupported (int e) { return e == ENOLCK || e == EOPNOTSUPP || e == ENOSYS; }
+} // namespace
+
 FileLock::FileLock (const juce::File& lockFile, int timeoutMs)
 {
     const auto path = lockFile.getFullPathName();
     // flock, not fcntl: fcntl locks belong to the whole process, and closing any other
     // descriptor of the file would drop them.
-    const int f = ::open (path.toRawUTF8(), O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
+    const int f = openLockFile (path, error);
     if (f < 0)
-    {
-        error = "could not open " + path + ": " + juce::String (std::strerror (errno));
         return;
-    }
 
     struct stat info {};
     if (::fstat (f, &info) != 0 || ! S_ISREG (info.st_mode))
@@ -31,18 +57,30 @@ FileLock::FileLock (const juce::File& lockFile, int timeoutMs)
     }
 
     const auto deadline = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
-    while (::flock (f, LOCK_EX | LOCK_NB) != 0)
+    for (;;)
     {
-        const int e = errno;
-        if ((e != EWOULDBLOCK && e != EINTR) || juce::Time::getMillisecondCounterHiRes() > deadline)
+        if (::flock (f, LOCK_EX | LOCK_NB) == 0)
         {
-            error = e == EWOULDBLOCK ? path + " is held by another program" : "could not lock " + path + ": " + juce::String (std::strerror (e));
-            ::close (f);
+            fd = f;
             return;
         }
-        juce::Thread::sleep (2);
+
+        const int e = errno;
+        if (e == EINTR)
+            continue;
+        if (e == EWOULDBLOCK && timeoutMs > 0 && juce::Time::getMillisecondCounterHiRes() < deadline)
+        {
+            juce::Thread::sleep (2);
+            continue;
+        }
+
+        if (isUnsupported (e))
+            unavailable = true;
+        else
+            error = e == EWOULDBLOCK ? path + " is held by another program" : "could not lock " + path + ": " + juce::String (std::strerror (e));
+        ::close (f);
+        return;
     }
-    fd = f;
 }
 
 FileLock::~FileLock()

@@ -10,11 +10,18 @@ namespace userfiles
 class FileLock
 {
 public:
-    // Waits up to `timeoutMs` for the lock on `lockFile` (created when missing).
+    // Waits up to `timeoutMs` for the lock on `lockFile` (created when missing); with 0 it
+    // tries once and does not wait. A symbolic link in the lock file's place is refused.
     FileLock (const juce::File& lockFile, int timeoutMs);
     ~FileLock();
 
-    bool isLocked() const noexcept { return fd >= 0; }
+    // Whether the caller may go on: the lock is held, or this file system cannot lock at all.
+    bool isLocked() const noexcept { return fd >= 0 || unavailable; }
+
+    // The file system has no locks (NFS without its lock service, some FUSE mounts): the
+    // caller goes on without one, still merging with what the file holds as usual.
+    bool isUnavailableHere() const noexcept { return unavailable; }
+
     const juce::String& getError() const noexcept { return error; } // why it is not locked
 
     FileLock (const FileLock&) = delete;
@@ -22,6 +29,7 @@ public:
 
 private:
     int fd = -1;
+    bool unavailable = false;
     juce::String error;
 };
 } // namespace userfiles

@@ -11,6 +11,10 @@ namespace userfiles
 {
 // Replaces the whole content of `target` (or creates it). The folder must exist. On any
 // failure the old file stays as it was, nothing else is left behind, and the result says why.
+// A symbolic link stays a link: the file at the end of its chain is replaced. The replaced
+// file keeps its mode and, where this process may give it, its owner. A read-only file is
+// replaced too (the rename needs only the folder's permission, as a save asked for by the
+// user does) and stays read-only.
 juce::Result replaceFile (const juce::File& target, const void* data, size_t numBytes);
 
 enum class Creation
@@ -26,7 +30,8 @@ enum class Creation
 Creation createNewFile (const juce::File& target, const void* data, size_t numBytes, juce::String& error);
 
 // Gives the file `from` the name `to` unless something already has that name (checked at
-// the moment of the move, not before it).
+// the moment of the move, not before it). On a file system that ignores letter case, `to`
+// may be `from`'s own name in other letters ("Bass" to "BASS").
 Creation moveToNewName (const juce::File& from, const juce::File& to, juce::String& error);
 
 // Makes the folder and any missing parents. A folder that another process or thread makes at
@@ -35,4 +40,19 @@ juce::Result createFolder (const juce::File& folder);
 
 // Deletes a file; one that is already gone counts as deleted.
 juce::Result deleteFile (const juce::File& file);
+
+// The temporary files written before the rename have short names (".tvk-", 12 hex digits,
+// ".tmp": 21 bytes) whatever the target's, so that a name as long as the file system allows
+// can still be saved.
+juce::String makeTemporaryName();
+
+// Whether `name` is one of ours: this naming, or the older ".<target>.tmp-<pid>-<n>-<hex>".
+bool isTemporaryName (const juce::String& name);
+
+// Removes the temporary files that saves killed midway left in `folder` and in its subfolders
+// down to `depth` levels: only regular files named as ours, and only those untouched for
+// longer than `minAge`, so that a save running now in another process keeps its own. Links
+// are not followed. Returns how many were removed.
+int removeStaleTemporaries (const juce::File& folder, int depth = 0,
+                            juce::RelativeTime minAge = juce::RelativeTime::minutes (10));
 } // namespace userfiles

@@ -1,0 +1,140 @@
+// exFAT through FUSE has no hard links and no renameat2(RENAME_NOREPLACE): every preset save,
+// rename and editor save used to fail there with "Operation not permitted", and a damaged
+// settings file could not be moved aside.
+#include <gtest/gtest.h>
+
+#include "shell/files/UserFileWriter.h"
+#include "shell/model/AppDataFolder.h"
+#include "support/UserFileConditions.h"
+
+#include <FileRaceWorkerPath.h>
+
+#include <cstdio>
+
+#include <unistd.h>
+
+namespace
+{
+juce::StringArray namesIn (const juce::File& folder)
+{
+    juce::StringArray names;
+    for (const auto& f : folder.findChildFiles (juce::File::findFilesAndDirectories, false))
+        names.add (f.getFileName());
+    names.sort (false);
+    return names;
+}
+
+// What presets and settings do with their files, done in `folder`: the first thing that went
+// wrong, or nothing.
+juce::String saveRenameAndReplaceIn (const juce::File& folder)
+{
+    using userfiles::Creation;
+    juce::String error;
+    const auto bass = folder.getChildFile ("Bass.tavikSynthPreset");
+    if (userfiles::createNewFile (bass, "bass", 4, error) != Creation::created)
+        return "a new preset was not saved: " + error;
+    if (userfiles::createNewFile (bass, "other", 5, error) != Creation::nameTaken || bass.loadFileAsString() != "bass")
+        return "a preset was overwritten by a new one";
+
+    const auto lead = folder.getChildFile ("Lead.tavikSynthPreset");
+    if (userfiles::moveToNewName (bass, lead, error) != Creation::created)
+        return "a preset was not renamed: " + error;
+    // Where letter case is ignored (exFAT) "LEAD" is taken by this very file.
+    const auto upper = folder.getChildFile ("LEAD.tavikSynthPreset");
+    if (userfiles::moveToNewName (lead, upper, error) != Creation::created)
+        return "a preset was not renamed to capitals: " + error;
+    if (userfiles::createNewFile (bass, "bass", 4, error) != Creation::created)
+        return "a second preset was not saved: " + error;
+    if (userfiles::moveToNewName (bass, upper, error) != Creation::nameTaken || upper.loadFileAsString() != "bass")
+        return "a rename replaced another preset";
+
+    const auto settings = folder.getChildFile ("settings.xml");
+    for (const juce::String content : { "first", "second" })
+        if (const auto written = userfiles::replaceFile (settings, content.toRawUTF8(), (size_t) content.length()); written.failed())
+            return "settings were not written: " + written.getErrorMessage();
+    // A damaged settings file is kept aside under a new name.
+    const auto aside = folder.getChildFile ("settings.xml.damaged-1");
+    if (userfiles::moveToNewName (settings, aside, error) != Creation::created || aside.loadFileAsString() != "second")
+        return "settings were not moved aside: " + error;
+
+    const auto names = namesIn (folder);
+    if (names != juce::StringArray ("Bass.tavikSynthPreset", "LEAD.tavikSynthPreset", "settings.xml.damaged-1"))
+        return "the folder holds " + names.joinIntoString (", ");
+    return {};
+}
+
+struct OnExfat : testing::Test
+{
+    void SetUp() override
+    {
+        if (exfat.folder == juce::File())
+            GTEST_SKIP() << "exFAT through FUSE cannot be mounted here: " << exfat.whyNot;
+    }
+
+    void TearDown() override
+    {
+        if (linkedAppData)
+            unlink (model::getAppDataFolder().getFullPathName().toRawUTF8());
+    }
+
+    // The plug-in's folder on the exFAT drive, reached through a link as users make them.
+    void putAppDataOnExfat()
+    {
+        const auto appData = model::getAppDataFolder();
+        appData.deleteRecursively();
+        ASSERT_TRUE (appData.getParentDirectory().createDirectory());
+        ASSERT_EQ (symlink (exfat.folder.getFullPathName().toRawUTF8(), appData.getFullPathName().toRawUTF8()), 0);
+        linkedAppData = true;
+    }
+
+    const filetest::ExfatMount exfat;
+    bool linkedAppData = false;
+};
+} // namespace
+
+TEST_F (OnExfat, SavingRenamingAndReplacingWork)
+{
+    EXPECT_EQ (saveRenameAndReplaceIn (exfat.folder), "");
+}
+
+// Two processes saving presets at once: none fails, none overwrites another's.
+TEST_F (OnExfat, TwoProcessesSavePresetsWithoutOverwritingAny)
+{
+    putAppDataOnExfat();
+    juce::ChildProcess first, second;
+    ASSERT_TRUE (first.start (juce::StringArray { TAVIK_FILE_RACE_WORKER, "presets", "20" }));
+    ASSERT_TRUE (second.start (juce::StringArray { TAVIK_FILE_RACE_WORKER, "presets", "20" }));
+    const auto firstOutput = first.readAllProcessOutput();
+    const auto secondOutput = second.readAllProcessOutput();
+    ASSERT_TRUE (first.waitForProcessToFinish (60000) && second.waitForProcessToFinish (60000));
+    EXPECT_EQ (first.getExitCode(), 0u) << firstOutput;
+    EXPECT_EQ (second.getExitCode(), 0u) << secondOutput;
+
+    const auto saved = namesIn (exfat.folder.getChildFile ("Presets/User"));
+    EXPECT_EQ (saved.size(), 40);
+    for (const auto& name : saved)
+        EXPECT_TRUE (name.endsWith (".tavikSynthPreset")) << name;
+}
+
+// Where no exFAT can be mounted this still shows it: link() and renameat2 fail here as there.
+TEST (FileSystemsWithoutHardLinks, SavingRenamingAndReplacingWork)
+{
+    const auto folder = filetest::home().getChildFile ("no-hard-links");
+    folder.deleteRecursively();
+    ASSERT_TRUE (folder.createDirectory());
+    const int result = filetest::runInChildProcess ([&folder]
+    {
+        if (! filetest::removeHardLinks())
+            return 10;
+        const auto probe = folder.getChildFile ("probe");
+        if (! probe.create() || link (probe.getFullPathName().toRawUTF8(), (probe.getFullPathName() + "-link").toRawUTF8()) == 0 || errno != EPERM)
+            return 11;
+        probe.deleteFile();
+
+        const auto failure = saveRenameAndReplaceIn (folder);
+        std::fprintf (stderr, "%s\n", failure.toRawUTF8());
+        return failure.isEmpty() ? 0 : 1;
+    });
+    EXPECT_EQ (result, 0);
+    folder.deleteRecursively();
+}

@@ -32,7 +32,7 @@
 #
 # Patched files: our code and the other modules include a module's headers from the original
 # folder, so a patch may change a module's .cpp files, and only those of its headers that the
-# module's own .cpp files alone include by a relative path (juce_LinuxMessageThread.h).
+# module's header does not reach (juce_LinuxMessageThread.h, included by the VST3 wrapper alone).
 #
 # The patches were made and checked for one version of JUCE, and each applies exactly (no fuzz)
 # or the configure stops: a patch whose context moved could land in the wrong place.
@@ -61,6 +61,31 @@ function(_tavik_hash_folder folder out_var)
     set(${out_var} ${folder_hash} PARENT_SCOPE)
 endfunction()
 
+# The files of a module folder that its own header reaches through quoted includes (paths
+# relative to the folder): our code and the other modules read these from the original folder.
+function(_tavik_public_files folder header out_var)
+    set(pending ${header})
+    set(reached "")
+    while(pending)
+        list(POP_FRONT pending file)
+        if(file IN_LIST reached OR NOT EXISTS ${folder}/${file})
+            continue()
+        endif()
+        list(APPEND reached ${file})
+        get_filename_component(file_folder ${file} DIRECTORY)
+        file(STRINGS ${folder}/${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+        foreach(line IN LISTS includes)
+            string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" included "${line}")
+            if(file_folder)
+                set(included ${file_folder}/${included})
+            endif()
+            cmake_path(NORMAL_PATH included)
+            list(APPEND pending ${included})
+        endforeach()
+    endwhile()
+    set(${out_var} ${reached} PARENT_SCOPE)
+endfunction()
+
 # tavik_patch_juce_module(<module> <patch file>...): the patches are applied in order.
 function(tavik_patch_juce_module module)
     set(original ${JUCE_MODULES_DIR}/${module})
@@ -87,7 +112,21 @@ function(tavik_patch_juce_module module)
         file(REMOVE ${stamp})
         file(REMOVE_RECURSE ${patched_root}/${module})
         file(COPY ${original} DESTINATION ${patched_root})
+        # The copy keeps the package's timestamps, which can be older than the objects built
+        # from the copy it replaces: new to the build, its files are dated now.
+        file(GLOB_RECURSE copied_files LIST_DIRECTORIES FALSE ${patched_root}/${module}/*)
+        file(TOUCH ${copied_files})
+        _tavik_public_files(${original} ${module}.h public_files)
         foreach(patch_file IN LISTS ARGN)
+            get_filename_component(patch_name ${patch_file} NAME)
+            file(STRINGS ${patch_file} changed_files REGEX "^\\+\\+\\+ ")
+            foreach(line IN LISTS changed_files)
+                string(REGEX REPLACE "^\\+\\+\\+ [^/]*/${module}/([^\t\r]*).*" "\\1" changed "${line}")
+                if(changed IN_LIST public_files)
+                    message(FATAL_ERROR "JUCE module ${module}: ${patch_name} changes ${changed}, which the "
+                        "module's header includes: every other file would still read the original.")
+                endif()
+            endforeach()
             execute_process(COMMAND ${TAVIK_PATCH_PROGRAM} -p1 --fuzz=0 --forward --batch
                                     --no-backup-if-mismatch --reject-file=- -i ${patch_file}
                             WORKING_DIRECTORY ${patched_root}
@@ -96,7 +135,6 @@ function(tavik_patch_juce_module module)
                             ERROR_VARIABLE output)
             if(NOT result EQUAL 0)
                 file(REMOVE_RECURSE ${patched_root}/${module})
-                get_filename_component(patch_name ${patch_file} NAME)
                 message(FATAL_ERROR "JUCE module ${module}: ${patch_name} does not apply exactly to "
                     "${original} (JUCE ${JUCE_VERSION}). The module would be built unpatched or patched "
                     "in the wrong place: remake the patch against this JUCE.\n${output}")

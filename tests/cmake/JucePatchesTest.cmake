@@ -71,12 +71,18 @@ if(NOT EXISTS ${marker})
     message(SEND_ERROR "nothing changed: the patched copies were made again")
 endif()
 
+# The new package's files carry its build date, older than the objects built before.
 file(APPEND ${juce_dir}/juce_events/juce_events.h "// upgraded\n")
+execute_process(COMMAND touch -d 2001-01-01 ${juce_dir}/juce_events/juce_events.h)
 configure("JUCE upgraded in place")
 check("JUCE upgraded in place" YES "")
 file(READ ${patched}/juce_events/juce_events.h copied)
 if(EXISTS ${marker} OR NOT copied MATCHES "// upgraded")
     message(SEND_ERROR "JUCE upgraded in place: the old patched copy was kept")
+endif()
+file(TIMESTAMP ${patched}/juce_events/juce_events.h year "%Y")
+if(year STREQUAL "2001")
+    message(SEND_ERROR "JUCE upgraded in place: the copy is dated as the package, so the build would not see it changed")
 endif()
 
 configure("another version" -DJUCE_VERSION=7.0.6)
@@ -87,6 +93,19 @@ check("a later target" NO "JUCE module juce_gui_basics: target late builds the u
 
 configure("no target" -DEVENTS_ELSEWHERE=ON)
 check("no target" NO "JUCE module juce_events: no target")
+
+# A patch that changes a header the module's header includes (one that would apply).
+set(patch_file ${project_dir}/cmake/patches/juce_timer_thread_sleep.patch)
+set(header juce_events/timers/juce_Timer.h)
+file(COPY ${juce_dir}/${header} DESTINATION ${WORK_DIR}/changed)
+file(APPEND ${WORK_DIR}/changed/juce_Timer.h "// changed\n")
+execute_process(COMMAND diff -u --label a/${header} --label b/${header} ${juce_dir}/${header} ${WORK_DIR}/changed/juce_Timer.h
+                OUTPUT_FILE ${WORK_DIR}/header.patch)
+execute_process(COMMAND cat ${patch_file} ${WORK_DIR}/header.patch OUTPUT_FILE ${WORK_DIR}/with_header.patch)
+file(RENAME ${WORK_DIR}/with_header.patch ${patch_file})
+configure("a public header patched")
+check("a public header patched" NO "JUCE module juce_events: juce_timer_thread_sleep.patch changes timers/juce_Timer.h, which the module's header includes")
+file(COPY ${TAVIK_SOURCE_DIR}/cmake/patches/juce_timer_thread_sleep.patch DESTINATION ${project_dir}/cmake/patches)
 
 # One line of a hunk's outer context changed: patch's default fuzz would apply it, silently.
 set(patch_file ${project_dir}/cmake/patches/juce_timer_thread_sleep.patch)

@@ -5,16 +5,17 @@
 # trailer it appends to every saved state, so a damaged project crashed the host before the
 # plug-in's own reader saw a byte.
 #
+# juce_linux_message_thread_idle.patch: until a host attaches its run loop (on Linux, when it
+# opens the window) the wrapper's own message thread polled for messages every millisecond,
+# so an idle instance woke its host's machine about a thousand times a second. It now waits on
+# the event loop's descriptors, and a stop request wakes it through a descriptor of its own.
+#
+# juce_vst3_single_program.patch: the VST3 wrapper exported a program list for a single
+# program, so hosts listed our one nameless program (and conformance tests failed on it).
+#
 # juce_javascript_limits.patch: the script interpreter behind the developer console overflowed
 # the stack on deep recursion or nesting and grew arrays without bound; it now ends such a
-# script with an error. Only .cpp files may be patched: other files include the original headers.
-#
-# juce_linux_message_thread_wait.patch: until a host attaches its run loop (on Linux, when it
-# opens the window) the wrapper's own message thread polled for messages every millisecond,
-# so an idle instance woke its host's machine about a thousand times a second.
-#
-# juce_linux_message_thread_wake.patch: that wait still woke ten times a second to see a stop
-# request; a stop now wakes it through a descriptor of its own.
+# script with an error.
 #
 # juce_timer_thread_sleep.patch: JUCE's timer thread woke ten times a second even with no timer
 # running; it now sleeps until a timer starts, so a plug-in whose window is closed wakes nothing.
@@ -24,57 +25,190 @@
 # (our editor's body, kept for the next opening, holds text editors): the poll now stops while
 # no window shows.
 #
-# juce_vst3_single_program.patch: the VST3 wrapper exported a program list for a single
-# program, so hosts listed our one nameless program (and conformance tests failed on it).
+# juce_focus_gain_keeps_new_focus.patch: when the window got the focus back (the late focus-in
+# of a click, under a window manager that focuses on click) JUCE handed the keyboard focus to
+# the component remembered from the last loss, even when the click had just given it to a text
+# field: every key typed into that field went to the button clicked before.
+#
+# Patched files: our code and the other modules include a module's headers from the original
+# folder, so a patch may change a module's .cpp files, and only those of its headers that the
+# module's header does not reach (juce_LinuxMessageThread.h, included by the VST3 wrapper alone).
+#
+# The patches were made and checked for one version of JUCE, and each applies exactly (no fuzz)
+# or the configure stops: a patch whose context moved could land in the wrong place.
+set(TAVIK_JUCE_PATCHED_VERSION 7.0.5)
+set(TAVIK_JUCE_PATCHES_DIR ${CMAKE_CURRENT_LIST_DIR}/patches)
+
+# A patch can apply exactly to another JUCE and still be wrong there (the code around it may
+# have changed what it relies on): a new JUCE is checked patch by patch before this changes.
+if(NOT JUCE_VERSION VERSION_EQUAL TAVIK_JUCE_PATCHED_VERSION)
+    message(FATAL_ERROR "JUCE ${JUCE_VERSION} was found (${JUCE_MODULES_DIR}), but the patches in "
+        "cmake/patches were made and checked for JUCE ${TAVIK_JUCE_PATCHED_VERSION}. Check each "
+        "patch against this JUCE, then change TAVIK_JUCE_PATCHED_VERSION in cmake/JucePatches.cmake.")
+endif()
+
+# One hash of every file of a module folder, so that an upgrade of JUCE in place (same folder,
+# same version or not) makes a new patched copy.
+function(_tavik_hash_folder folder out_var)
+    file(GLOB_RECURSE files LIST_DIRECTORIES FALSE RELATIVE ${folder} ${folder}/*)
+    list(SORT files)
+    set(listing "")
+    foreach(file IN LISTS files)
+        file(SHA256 ${folder}/${file} hash)
+        string(APPEND listing "${file} ${hash}\n")
+    endforeach()
+    string(SHA256 folder_hash "${listing}")
+    set(${out_var} ${folder_hash} PARENT_SCOPE)
+endfunction()
+
+# The files of a module folder that its own header reaches through quoted includes (paths
+# relative to the folder): our code and the other modules read these from the original folder.
+function(_tavik_public_files folder header out_var)
+    set(pending ${header})
+    set(reached "")
+    while(pending)
+        list(POP_FRONT pending file)
+        if(file IN_LIST reached OR NOT EXISTS ${folder}/${file})
+            continue()
+        endif()
+        list(APPEND reached ${file})
+        get_filename_component(file_folder ${file} DIRECTORY)
+        file(STRINGS ${folder}/${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+        foreach(line IN LISTS includes)
+            string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" included "${line}")
+            if(file_folder)
+                set(included ${file_folder}/${included})
+            endif()
+            cmake_path(NORMAL_PATH included)
+            list(APPEND pending ${included})
+        endforeach()
+    endwhile()
+    set(${out_var} ${reached} PARENT_SCOPE)
+endfunction()
 
 # tavik_patch_juce_module(<module> <patch file>...): the patches are applied in order.
 function(tavik_patch_juce_module module)
+    set(original ${JUCE_MODULES_DIR}/${module})
     set(patched_root ${CMAKE_BINARY_DIR}/juce_patched)
     set(stamp ${patched_root}/${module}.stamp)
-    set(patch_hash "")
+    if(NOT IS_DIRECTORY ${original})
+        message(FATAL_ERROR "JUCE module ${module}: ${original} does not exist, so its patches cannot be applied.")
+    endif()
+
+    _tavik_hash_folder(${original} original_hash)
+    set(wanted "JUCE ${JUCE_VERSION}\n${original} ${original_hash}\n")
     foreach(patch_file IN LISTS ARGN)
         set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${patch_file})
-        file(SHA256 ${patch_file} one_hash)
-        string(APPEND patch_hash " ${one_hash}")
+        file(SHA256 ${patch_file} patch_hash)
+        string(APPEND wanted "${patch_file} ${patch_hash}\n")
     endforeach()
 
     set(applied "")
     if(EXISTS ${stamp})
         file(READ ${stamp} applied)
     endif()
-    if(NOT applied STREQUAL "${JUCE_MODULES_DIR} ${patch_hash}")
+    if(NOT applied STREQUAL wanted)
         find_program(TAVIK_PATCH_PROGRAM patch REQUIRED)
+        file(REMOVE ${stamp})
         file(REMOVE_RECURSE ${patched_root}/${module})
-        file(COPY ${JUCE_MODULES_DIR}/${module} DESTINATION ${patched_root})
+        file(COPY ${original} DESTINATION ${patched_root})
+        # The copy keeps the package's timestamps, which can be older than the objects built
+        # from the copy it replaces: new to the build, its files are dated now.
+        file(GLOB_RECURSE copied_files LIST_DIRECTORIES FALSE ${patched_root}/${module}/*)
+        file(TOUCH ${copied_files})
+        _tavik_public_files(${original} ${module}.h public_files)
         foreach(patch_file IN LISTS ARGN)
-            execute_process(COMMAND ${TAVIK_PATCH_PROGRAM} -p1 --forward --batch --quiet -i ${patch_file}
+            get_filename_component(patch_name ${patch_file} NAME)
+            file(STRINGS ${patch_file} changed_files REGEX "^\\+\\+\\+ ")
+            foreach(line IN LISTS changed_files)
+                string(REGEX REPLACE "^\\+\\+\\+ [^/]*/${module}/([^\t\r]*).*" "\\1" changed "${line}")
+                if(changed IN_LIST public_files)
+                    message(FATAL_ERROR "JUCE module ${module}: ${patch_name} changes ${changed}, which the "
+                        "module's header includes: every other file would still read the original.")
+                endif()
+            endforeach()
+            execute_process(COMMAND ${TAVIK_PATCH_PROGRAM} -p1 --fuzz=0 --forward --batch
+                                    --no-backup-if-mismatch --reject-file=- -i ${patch_file}
                             WORKING_DIRECTORY ${patched_root}
-                            RESULT_VARIABLE result)
+                            RESULT_VARIABLE result
+                            OUTPUT_VARIABLE output
+                            ERROR_VARIABLE output)
             if(NOT result EQUAL 0)
                 file(REMOVE_RECURSE ${patched_root}/${module})
-                message(FATAL_ERROR "Could not apply ${patch_file} to ${JUCE_MODULES_DIR}/${module}")
+                message(FATAL_ERROR "JUCE module ${module}: ${patch_name} does not apply exactly to "
+                    "${original} (JUCE ${JUCE_VERSION}). The module would be built unpatched or patched "
+                    "in the wrong place: remake the patch against this JUCE.\n${output}")
             endif()
         endforeach()
-        file(WRITE ${stamp} "${JUCE_MODULES_DIR} ${patch_hash}")
+        file(WRITE ${stamp} "${wanted}")
     endif()
 
-    # The module's target and its wrapper targets take their sources from the patched copy.
-    foreach(target IN ITEMS ${module} ${module}_VST3)
-        if(TARGET ${target})
-            get_target_property(sources ${target} INTERFACE_SOURCES)
-            if(sources)
-                list(TRANSFORM sources REPLACE "^${JUCE_MODULES_DIR}/${module}/" "${patched_root}/${module}/")
-                set_property(TARGET ${target} PROPERTY INTERFACE_SOURCES ${sources})
+    # Every target of JUCE's package that builds the module's sources (the module's own target,
+    # the plug-in wrappers' targets...) takes them from the patched copy instead.
+    get_property(targets DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} PROPERTY BUILDSYSTEM_TARGETS)
+    set(replaced 0)
+    foreach(target IN LISTS targets)
+        get_target_property(sources ${target} INTERFACE_SOURCES)
+        if(NOT sources)
+            continue()
+        endif()
+        set(new_sources "")
+        set(replaced_here 0)
+        foreach(source IN LISTS sources)
+            string(FIND "${source}" "${original}/" at)
+            if(at EQUAL 0)
+                string(REPLACE "${original}/" "${patched_root}/${module}/" source "${source}")
+                math(EXPR replaced_here "${replaced_here} + 1")
             endif()
+            list(APPEND new_sources "${source}")
+        endforeach()
+        if(replaced_here GREATER 0)
+            set_property(TARGET ${target} PROPERTY INTERFACE_SOURCES "${new_sources}")
+            math(EXPR replaced "${replaced} + ${replaced_here}")
         endif()
     endforeach()
+    if(replaced EQUAL 0)
+        message(FATAL_ERROR "JUCE module ${module}: no target of JUCE's package builds a source from "
+            "${original}, so its patched copy would never be compiled (have JUCE's target or file "
+            "names changed?).")
+    endif()
+    set_property(GLOBAL APPEND PROPERTY TAVIK_PATCHED_JUCE_MODULES ${module})
 endfunction()
 
+# At the end of the configure: no target, in any folder, still builds an original source of a
+# patched module (one added after the patching, or one the replacement above did not see).
+function(_tavik_check_no_unpatched_juce_sources)
+    get_property(modules GLOBAL PROPERTY TAVIK_PATCHED_JUCE_MODULES)
+    set(folders ${CMAKE_SOURCE_DIR})
+    while(folders)
+        list(POP_FRONT folders folder)
+        get_property(subfolders DIRECTORY ${folder} PROPERTY SUBDIRECTORIES)
+        list(APPEND folders ${subfolders})
+        get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
+        foreach(target IN LISTS targets)
+            get_target_property(sources ${target} SOURCES)
+            get_target_property(interface_sources ${target} INTERFACE_SOURCES)
+            foreach(source IN LISTS sources interface_sources)
+                foreach(module IN LISTS modules)
+                    string(FIND "${source}" "${JUCE_MODULES_DIR}/${module}/" at)
+                    if(at EQUAL 0)
+                        message(FATAL_ERROR "JUCE module ${module}: target ${target} builds the "
+                            "unpatched original ${source}; it must take the patched copy from "
+                            "${CMAKE_BINARY_DIR}/juce_patched/${module}.")
+                    endif()
+                endforeach()
+            endforeach()
+        endforeach()
+    endwhile()
+endfunction()
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL _tavik_check_no_unpatched_juce_sources)
+
 tavik_patch_juce_module(juce_audio_plugin_client
-                        ${CMAKE_SOURCE_DIR}/cmake/patches/juce_vst3_state_trailer.patch
-                        ${CMAKE_SOURCE_DIR}/cmake/patches/juce_linux_message_thread_wait.patch
-                        ${CMAKE_SOURCE_DIR}/cmake/patches/juce_linux_message_thread_wake.patch
-                        ${CMAKE_SOURCE_DIR}/cmake/patches/juce_vst3_single_program.patch)
-tavik_patch_juce_module(juce_core ${CMAKE_SOURCE_DIR}/cmake/patches/juce_javascript_limits.patch)
-tavik_patch_juce_module(juce_events ${CMAKE_SOURCE_DIR}/cmake/patches/juce_timer_thread_sleep.patch)
-tavik_patch_juce_module(juce_gui_basics ${CMAKE_SOURCE_DIR}/cmake/patches/juce_desktop_mouse_poll.patch)
+                        ${TAVIK_JUCE_PATCHES_DIR}/juce_vst3_state_trailer.patch
+                        ${TAVIK_JUCE_PATCHES_DIR}/juce_linux_message_thread_idle.patch
+                        ${TAVIK_JUCE_PATCHES_DIR}/juce_vst3_single_program.patch)
+tavik_patch_juce_module(juce_core ${TAVIK_JUCE_PATCHES_DIR}/juce_javascript_limits.patch)
+tavik_patch_juce_module(juce_events ${TAVIK_JUCE_PATCHES_DIR}/juce_timer_thread_sleep.patch)
+tavik_patch_juce_module(juce_gui_basics
+                        ${TAVIK_JUCE_PATCHES_DIR}/juce_desktop_mouse_poll.patch
+                        ${TAVIK_JUCE_PATCHES_DIR}/juce_focus_gain_keeps_new_focus.patch)

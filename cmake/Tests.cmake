@@ -82,10 +82,24 @@ if(benchmark_FOUND AND TAVIK_BENCH_SOURCES)
     target_include_directories(tavik_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 endif()
 
-# The editors' timers in a real window: run under a virtual X display.
+# The tests in a real window (suites named ...InAWindow) run under a virtual X display. Without
+# a display they skip, so here a skip, or a filter that finds no test, is a failure; without
+# xvfb-run the test is there all the same and fails saying why.
 find_program(XVFB_RUN xvfb-run)
 if(XVFB_RUN)
-    add_test(NAME EditorTimersInAWindow.UnderXvfb
-        COMMAND ${XVFB_RUN} -a $<TARGET_FILE:tavik_tests> --gtest_filter=EditorTimersInAWindow.*)
-    set_tests_properties(EditorTimersInAWindow.UnderXvfb PROPERTIES TIMEOUT 120 ENVIRONMENT "TAVIK_TEST=1")
+    add_test(NAME TestsInAWindow.UnderXvfb
+        COMMAND ${XVFB_RUN} -a $<TARGET_FILE:tavik_tests> --gtest_filter=*InAWindow.*)
+else()
+    add_test(NAME TestsInAWindow.UnderXvfb
+        COMMAND sh -c "echo 'xvfb-run was not found when configuring, so the tests in a real window cannot run: install xvfb (tools/setup.sh) and configure again.' >&2; exit 1")
 endif()
+set_tests_properties(TestsInAWindow.UnderXvfb PROPERTIES TIMEOUT 120 ENVIRONMENT "TAVIK_TEST=1"
+    FAIL_REGULAR_EXPRESSION "\\[  SKIPPED \\];\\] 0 tests from")
+
+# JUCE's patches apply exactly or the configure stops: checked on scratch configures of a tiny
+# project (nothing is compiled, so the sanitizer flavours skip it).
+add_test(NAME JucePatches.StopTheConfigureUnlessAppliedExactly
+    COMMAND ${CMAKE_COMMAND} -DTAVIK_SOURCE_DIR=${CMAKE_SOURCE_DIR} -DJUCE_MODULES_DIR=${JUCE_MODULES_DIR}
+            -DJUCE_VERSION=${JUCE_VERSION} -DGENERATOR=${CMAKE_GENERATOR} -DWORK_DIR=${CMAKE_BINARY_DIR}/juce_patches_test
+            -P ${CMAKE_SOURCE_DIR}/tests/cmake/JucePatchesTest.cmake)
+set_tests_properties(JucePatches.StopTheConfigureUnlessAppliedExactly PROPERTIES TIMEOUT 120 LABELS no_asan)

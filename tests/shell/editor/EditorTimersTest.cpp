@@ -4,25 +4,16 @@
 #include <gtest/gtest.h>
 
 #include "ShellEditorTestSupport.h"
+#include "WindowTestSupport.h"
 #include "synth/TavikSynthAudioProcessor.h"
 
-#include <dlfcn.h>
 #include <vector>
 
 using namespace shelleditortest;
+using namespace windowtest;
 
 namespace
 {
-// A bare X server reports errors a desktop would hide (window-manager properties that do not
-// exist); Xlib's default handler would end the process on them.
-void ignoreXErrors()
-{
-    using Handler = int (*) (void*, void*);
-    if (auto* x11 = dlopen ("libX11.so.6", RTLD_NOW))
-        if (auto* set = reinterpret_cast<Handler (*) (Handler)> (dlsym (x11, "XSetErrorHandler")))
-            set ([] (void*, void*) { return 0; });
-}
-
 // Every running timer in the component tree below `root`, root included, by class name.
 std::vector<std::string> runningTimers (juce::Component& root)
 {
@@ -81,7 +72,7 @@ struct Window
 
 TEST (EditorTimersInAWindow, NothingTicksWhileTheWindowIsNotShowingAndTheDisplaysPollWhileItShows)
 {
-    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+    if (! hasDisplay())
         GTEST_SKIP() << "needs an X display";
     ignoreXErrors();
 
@@ -124,7 +115,7 @@ TEST (EditorTimersInAWindow, NothingTicksWhileTheWindowIsNotShowingAndTheDisplay
 // and the timer thread sleeps rather than waking to count down nothing.
 TEST (EditorTimersInAWindow, AfterTheWindowClosesTheTimerThreadSleeps)
 {
-    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+    if (! hasDisplay())
         GTEST_SKIP() << "needs an X display";
     ignoreXErrors();
 

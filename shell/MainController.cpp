@@ -39,6 +39,12 @@ MainController::MainController (TavikStudioAudioProcessor* owner, std::weak_ptr<
     // A fresh instance plays the catalogue's first preset, and its model names it.
     playFirstPreset (*synth);
     synth->onProgramChangeEnded = [this] (int program, bool loaded) { programChangeEnded (program, loaded); };
+    if (processor != nullptr)
+    {
+        // The shell processor outlives the synthesizer, which reports through it.
+        synth->onUserEdit = [shell = processor] { shell->notifyStateChanged(); };
+        synth->midiCCManager.onLearned = synth->onUserEdit;
+    }
     synth->setMasterLevel (masterlevel::volumeToGain (plugin.masterVolume.load(), synth->minLevelDb, synth->maxLevelDb));
 
     auto device = std::make_shared<sequencer::PluginDevice> (juce::File(), std::move (synth));
@@ -144,4 +150,22 @@ void MainController::callListener (std::function<void (Listener&)> call)
 void MainController::postError (const juce::String& message)
 {
     eventHandler->triggerEvent<NotificationEvent> (juce::String(), juce::translate (message), false);
+}
+
+void MainController::notifyStateChanged() const
+{
+    if (processor != nullptr)
+        processor->notifyStateChanged();
+}
+
+void MainController::notifyStateChangedBy (const PresetEvent& event) const
+{
+    switch (event.type)
+    {
+        case selectPreset:
+        case saveUserPreset:
+        case renamePreset:
+        case deletePreset: notifyStateChanged(); break;
+        default: break; // showing the browser changes nothing the project holds
+    }
 }

@@ -75,6 +75,9 @@ public:
 
     bool isMuted() const { return plugin.mute.load(); }
 
+    // Tells the host that the user changed what the project state holds (any thread).
+    void notifyStateChanged() const;
+
     std::shared_ptr<EventHandler> eventHandler;
     std::weak_ptr<sequencer::Sequencer> sequencer;
     model::Plugin plugin;
@@ -85,6 +88,8 @@ private:
     std::shared_ptr<sequencer::PluginDevice> firstPluginDevice() const;
     void postError (const juce::String& message);
     void refreshAfterPresetRequest (bool fromSave);
+    // The preset requests that change the selection or the sound the project holds.
+    void notifyStateChangedBy (const PresetEvent&) const;
 
     void selectRequested (const PresetEvent&);
     void saveRequested();

@@ -84,6 +84,7 @@ void MainController::dispatch (const PresetEvent& event)
         case deletePreset:      deleteRequested (event); break;
         default:                refreshAfterPresetRequest (false); break;
     }
+    notifyStateChangedBy (event);
 }
 
 void MainController::refreshAfterPresetRequest (bool fromSave)

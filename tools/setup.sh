@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need on a Debian 12 machine (run as root).
 set -euo pipefail
-packages=(cmake ninja-build g++ pkg-config ccache juce-modules-source libgtest-dev libbenchmark-dev libssl-dev openssl xvfb patch
+packages=(cmake ninja-build g++ pkg-config ccache juce-modules-source libgtest-dev libbenchmark-dev libssl-dev openssl xvfb libxtst-dev patch
     fonts-wqy-microhei) # a face covering Latin and Simplified Chinese for the interface
 missing=()
 for p in "${packages[@]}"; do

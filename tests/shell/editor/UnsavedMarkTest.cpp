@@ -1,0 +1,175 @@
+// What a host hears as "the plug-in's state changed" (its project becomes unsaved): every
+// change the user makes in the window, and nothing the host itself causes.
+#include <gtest/gtest.h>
+
+#include "ShellEditorTestSupport.h"
+#include "shell/StateChangeNotice.h"
+#include "shell/editor/ToolBar.h"
+#include "shell/events/Events.h"
+#include "synth/TavikSynthAudioProcessor.h"
+#include "synth/editor/TavikSynthAudioProcessorEditor.h"
+
+#include <cmath>
+#include <functional>
+
+using namespace shelleditortest;
+
+namespace
+{
+// Counts what JUCE's VST3 wrapper turns into IComponentHandler2::setDirty (true).
+struct DirtyCounter : juce::AudioProcessorListener
+{
+    explicit DirtyCounter (juce::AudioProcessor& p) : processor (p) { p.addListener (this); }
+    ~DirtyCounter() override { processor.removeListener (this); }
+
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
+    {
+        EXPECT_TRUE (juce::MessageManager::getInstance()->isThisTheMessageThread());
+        if (details.nonParameterStateChanged)
+            ++count;
+    }
+
+    juce::AudioProcessor& processor;
+    int count = 0;
+};
+
+// Long enough for a held-back notice to be told and the coalescing to end.
+void settle() { pump (StateChangeNotice::intervalMs + 100); }
+
+struct Instance : OpenWindow
+{
+    Instance()
+    {
+        processor.prepareToPlay (44100.0, 512);
+        settle();
+    }
+
+    TavikSynthAudioProcessorEditor& synthEditor() { return dynamic_cast<TavikSynthAudioProcessorEditor&> (*body().getSynthEditor()); }
+    TavikSynthAudioProcessor& synth() { return *controller().getSynth(); }
+    ToolBar& toolBar() { return *body().getToolBar(); }
+
+    void play (const juce::MidiBuffer& midi)
+    {
+        juce::AudioBuffer<float> audio (2, 512);
+        auto copy = midi;
+        processor.processBlock (audio, copy);
+    }
+};
+
+juce::MidiBuffer ccMessage (int cc, int value)
+{
+    juce::MidiBuffer m;
+    m.addEvent (juce::MidiMessage::controllerEvent (1, cc, value), 0);
+    return m;
+}
+} // namespace
+
+TEST (UnsavedMark, EachUserActionInTheWindowTellsTheHost)
+{
+    struct Case
+    {
+        const char* action;
+        std::function<void (Instance&)> run;
+    };
+    const Case cases[] = {
+        { "filter knob", [] (Instance& i) { i.synthEditor().filter1Comp.cutoffSlider.setValue (0.3, juce::sendNotificationSync); } },
+        { "envelope knob", [] (Instance& i) { i.synthEditor().ampComp.attackSlider.setValue (0.8); } },
+        { "matrix cell", [] (Instance& i) { i.synthEditor().modMatrixComp.depthSliders[5].setValue (0.4, juce::sendNotificationSync); } },
+        { "wave choice", [] (Instance& i) {
+              auto& box = i.synthEditor().osc1Comp.waveList.comboBox;
+              ASSERT_GT (box.getNumItems(), 1);
+              const int other = box.getItemId (box.getSelectedItemIndex() == 0 ? 1 : 0);
+              box.setSelectedId (other, juce::sendNotificationSync);
+              EXPECT_EQ (i.synth().getOsc1WaveId(), other);
+          } },
+        { "lfo shape", [] (Instance& i) { i.synthEditor().lfo1Comp.squareButton.onActivate(); } },
+        { "lfo retrigger", [] (Instance& i) { i.synthEditor().lfo1Comp.retriggerButton.triggerClick(); } },
+        { "controller assigned", [] (Instance& i) { i.synthEditor().filter1Comp.cutoffSlider.onAssignCC (30); } },
+        { "midi learn", [] (Instance& i) {
+              i.synthEditor().filter1Comp.resonanceSlider.onLearn();
+              i.play (ccMessage (21, 64));
+              EXPECT_EQ (i.synth().getCCList (SynthParameter::filter1Resonance), std::vector<int> { 21 });
+          } },
+        { "master volume", [] (Instance& i) { i.toolBar().volumeSlider.slider.setValue (0.3, juce::sendNotificationSync); } },
+        { "mute", [] (Instance& i) { i.controller().getEventHandler()->triggerEvent<TransportBarEvent> (audioBypass, 1.0, juce::String()); } },
+        { "next preset", [] (Instance& i) { i.toolBar().presetSelector.nextButton.triggerClick(); } },
+    };
+
+    Instance instance;
+    DirtyCounter host (instance.processor);
+    for (const auto& c : cases)
+    {
+        host.count = 0;
+        c.run (instance);
+        settle();
+        EXPECT_EQ (host.count, 1) << c.action;
+    }
+}
+
+TEST (UnsavedMark, ADragOfManyStepsTellsTheHostABoundedNumberOfTimes)
+{
+    Instance instance;
+    DirtyCounter host (instance.processor);
+    auto& handle = instance.synthEditor().filter1Comp.response.handle;
+    const auto press = juce::Point<int> (10, 10);
+    const auto drag = juce::ModifierKeys::leftButtonModifier;
+    handle.mouseDown (mouseAt (handle, press, drag));
+    const double before = instance.synth().getFilterSettings (1).cutoff;
+    for (int step = 1; step <= 60; ++step)
+    {
+        handle.mouseDrag (mouseAt (handle, press + juce::Point<int> (step % 30, 0), drag, 1, press));
+        pump (5);
+    }
+    handle.mouseUp (mouseAt (handle, press, drag));
+    settle();
+    EXPECT_NE (instance.synth().getFilterSettings (1).cutoff, before);
+    // The first step is told at once, the rest at most once per interval.
+    EXPECT_GE (host.count, 1);
+    EXPECT_LE (host.count, 2 + 60 * 5 / StateChangeNotice::intervalMs);
+}
+
+TEST (UnsavedMark, WhatTheHostCausesTellsItNothing)
+{
+    juce::MemoryBlock project;
+    {
+        TavikStudioAudioProcessor other;
+        auto& synth = *other.mainController->getSynth();
+        synth.setFilterCutoff (1, 318.0);
+        synth.setAmpEnvelope (EnvelopeStage::attack, 1.5f);
+        synth.assignController (22, SynthParameter::filter1Cutoff);
+        other.mainController->plugin.mute = true;
+        other.getStateInformation (project);
+    }
+
+    Instance instance;
+    DirtyCounter host (instance.processor);
+
+    instance.processor.setStateInformation (project.getData(), (int) project.getSize());
+    settle();
+    ASSERT_NEAR (instance.synth().getFilterSettings (1).cutoff, 318.0, 0.5);
+    EXPECT_EQ (host.count, 0) << "restored project";
+
+    // The track's controllers move the sound, and the window follows it.
+    for (int value : { 10, 70, 120 })
+    {
+        instance.play (ccMessage (22, value));
+        pump (20);
+    }
+    settle();
+    EXPECT_NEAR (instance.synth().getFilterSettings (1).cutoff, 40.0 * std::pow (500.0, 120.0 / 127.0), 1.0);
+    EXPECT_EQ (host.count, 0) << "played controllers";
+
+    const auto before = instance.controller().plugin.getSelection().program;
+    juce::MidiBuffer change;
+    change.addEvent (juce::MidiMessage::programChange (1, before + 1), 0);
+    instance.play (change);
+    for (int block = 0; block < 40 && instance.controller().plugin.getSelection().program == before; ++block)
+    {
+        instance.play ({});
+        pump (10);
+    }
+    settle();
+    EXPECT_EQ (instance.controller().plugin.getSelection().program, before + 1);
+    EXPECT_EQ (host.count, 0) << "played program change";
+}

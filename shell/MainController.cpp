@@ -158,14 +158,17 @@ void MainController::notifyStateChanged() const
         processor->notifyStateChanged();
 }
 
-void MainController::notifyStateChangedBy (const PresetEvent& event) const
+MainController::PresetRequestNotice::PresetRequestNotice (MainController& c)
+    : controller (c), selection (c.plugin.getSelection()), waiting (c.waitingSelection)
 {
-    switch (event.type)
+}
+
+MainController::PresetRequestNotice::~PresetRequestNotice()
+{
+    const auto same = [] (const model::Plugin::Selection& a, const model::Plugin::Selection& b)
     {
-        case selectPreset:
-        case saveUserPreset:
-        case renamePreset:
-        case deletePreset: notifyStateChanged(); break;
-        default: break; // showing the browser changes nothing the project holds
-    }
+        return a.program == b.program && a.name == b.name && a.category == b.category;
+    };
+    if (! same (selection, controller.plugin.getSelection()) || ! same (waiting, controller.waitingSelection))
+        controller.notifyStateChanged();
 }

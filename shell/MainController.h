@@ -88,8 +88,17 @@ private:
     std::shared_ptr<sequencer::PluginDevice> firstPluginDevice() const;
     void postError (const juce::String& message);
     void refreshAfterPresetRequest (bool fromSave);
-    // The preset requests that change the selection or the sound the project holds.
-    void notifyStateChangedBy (const PresetEvent&) const;
+    // Lives for one preset request: when it ends, tells the host if the request changed the
+    // preset the project names or started loading one (a choice, a save, a rename, a delete).
+    struct PresetRequestNotice
+    {
+        explicit PresetRequestNotice (MainController&);
+        ~PresetRequestNotice();
+
+        MainController& controller;
+        const model::Plugin::Selection selection;
+        const model::Plugin::Selection waiting;
+    };
 
     void selectRequested (const PresetEvent&);
     void saveRequested();

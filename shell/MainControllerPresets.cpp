@@ -75,6 +75,7 @@ void MainController::dispatch (const PresetEvent& event)
     if (getAudioProcessor() == nullptr)
         return;
 
+    const PresetRequestNotice notice (*this);
     switch (event.type)
     {
         case selectPreset:      selectRequested (event); break;
@@ -84,7 +85,6 @@ void MainController::dispatch (const PresetEvent& event)
         case deletePreset:      deleteRequested (event); break;
         default:                refreshAfterPresetRequest (false); break;
     }
-    notifyStateChangedBy (event);
 }
 
 void MainController::refreshAfterPresetRequest (bool fromSave)

@@ -94,6 +94,9 @@ TEST (UnsavedMark, EachUserActionInTheWindowTellsTheHost)
         { "master volume", [] (InstanceWithWindow& i) { i.toolBar().volumeSlider.slider.setValue (0.3, juce::sendNotificationSync); } },
         { "mute", [] (InstanceWithWindow& i) { i.controller().getEventHandler()->triggerEvent<TransportBarEvent> (audioBypass, 1.0, juce::String()); } },
         { "next preset", [] (InstanceWithWindow& i) { i.toolBar().presetSelector.nextButton.onClick(); } },
+        { "preset chosen in the browser", [] (InstanceWithWindow& i) {
+              i.controller().getEventHandler()->triggerEvent<PresetEvent> ((int) selectPreset, 2);
+          } },
     };
 
     InstanceWithWindow instance;
@@ -105,6 +108,18 @@ TEST (UnsavedMark, EachUserActionInTheWindowTellsTheHost)
         settleNotices();
         EXPECT_EQ (host.count, 1) << c.action;
     }
+}
+
+TEST (UnsavedMark, PresetRequestsThatChangeNothingTellNothing)
+{
+    InstanceWithWindow instance;
+    UnsavedMarkCounter host (instance.processor);
+    auto* bus = instance.controller().getEventHandler();
+    bus->triggerEvent<PresetEvent> ((int) showPresetBrowser);
+    bus->triggerEvent<PresetEvent> ((int) deletePreset, 100000, juce::String(), "No such preset", "User");
+    bus->triggerEvent<PresetEvent> ((int) renamePreset, 100000, "Another name", "No such preset", "User");
+    settleNotices();
+    EXPECT_EQ (host.count, 0);
 }
 
 TEST (UnsavedMark, ADragOfManyStepsTellsTheHostABoundedNumberOfTimes)

@@ -153,6 +153,7 @@ TEST (UnsavedMark, WhatTheHostCausesTellsItNothing)
         synth.setFilterCutoff (1, 318.0);
         synth.setAmpEnvelope (EnvelopeStage::attack, 1.5f);
         synth.assignController (22, SynthParameter::filter1Cutoff);
+        synth.assignController (23, SynthParameter::ampAttack); // its controls write back whatever they show
         other.mainController->plugin.mute = true;
         other.getStateInformation (project);
     }
@@ -166,15 +167,18 @@ TEST (UnsavedMark, WhatTheHostCausesTellsItNothing)
     EXPECT_EQ (host.count, 0) << "restored project";
 
     // The track's controllers move the sound, and the window follows it.
+    host.count = 0;
     for (int value : { 10, 70, 120 })
     {
         instance.play (controllerEvent (22, value));
+        instance.play (controllerEvent (23, value));
         pump (20);
     }
     settleNotices();
     EXPECT_NEAR (instance.synth().getFilterSettings (1).cutoff, 40.0 * std::pow (500.0, 120.0 / 127.0), 1.0);
     EXPECT_EQ (host.count, 0) << "played controllers";
 
+    host.count = 0;
     juce::MidiBuffer change;
     change.addEvent (juce::MidiMessage::programChange (1, 3), 0);
     instance.play (change);

@@ -138,6 +138,11 @@ std::vector<Step> run (HostSession& session, juce::String& error)
     // The tool bar of a window at its first size: the volume knob, and the next-preset button.
     record ("turning the volume knob", true, [&] { pointer.drag ({ 127, 19 }, { 127, 1 }, 12); });
     record ("choosing the next preset", true, [&] { pointer.click ({ 744, 19 }); });
+    // The size is kept in the project: dragging the resize corner changes it.
+    const auto before = window->getContentComponent()->getBounds();
+    record ("resizing the window by its corner", true, [&] { pointer.drag ({ 1052, 592 }, { 1132, 652 }, 16); });
+    if (window->getContentComponent()->getBounds() == before)
+        error = "the resize corner did not resize the window";
     window.reset();
     pump (100);
     return steps;

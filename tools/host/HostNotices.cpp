@@ -1,5 +1,6 @@
 #include "tools/host/HostNotices.h"
 
+#include "tools/common/UnsavedMarkCounter.h"
 #include "tools/host/EditorScreenshot.h"
 
 #include <X11/Xlib.h>
@@ -7,23 +8,6 @@
 
 namespace
 {
-// JUCE's VST3 hosting reports the plug-in's setDirty (true) to the instance's listeners.
-struct DirtyCounter : juce::AudioProcessorListener
-{
-    explicit DirtyCounter (juce::AudioProcessor& p) : processor (p) { p.addListener (this); }
-    ~DirtyCounter() override { processor.removeListener (this); }
-
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
-    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
-    {
-        if (details.nonParameterStateChanged)
-            ++count;
-    }
-
-    juce::AudioProcessor& processor;
-    int count = 0;
-};
-
 void pump (int ms)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil (ms);
@@ -104,7 +88,7 @@ std::vector<Step> run (HostSession& session, juce::String& error)
 {
     std::vector<Step> steps;
     auto& instance = session.getInstance();
-    DirtyCounter host (instance);
+    UnsavedMarkCounter host (instance);
     const auto saved = session.saveState();
     // Long enough for a notice to reach the host and for the plug-in's coalescing to end.
     const auto settle = [] { pump (600); };

@@ -8,32 +8,16 @@
 #include "shell/events/Events.h"
 #include "synth/TavikSynthAudioProcessor.h"
 #include "synth/editor/TavikSynthAudioProcessorEditor.h"
+#include "tools/common/UnsavedMarkCounter.h"
 
 #include <cmath>
 #include <functional>
+#include <thread>
 
 using namespace shelleditortest;
 
 namespace
 {
-// Counts what JUCE's VST3 wrapper turns into IComponentHandler2::setDirty (true).
-struct UnsavedMarkCounter : juce::AudioProcessorListener
-{
-    explicit UnsavedMarkCounter (juce::AudioProcessor& p) : processor (p) { p.addListener (this); }
-    ~UnsavedMarkCounter() override { processor.removeListener (this); }
-
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
-    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
-    {
-        EXPECT_TRUE (juce::MessageManager::getInstance()->isThisTheMessageThread());
-        if (details.nonParameterStateChanged)
-            ++count;
-    }
-
-    juce::AudioProcessor& processor;
-    int count = 0;
-};
-
 // Long enough for a held-back notice to be told and the coalescing to end.
 void settleNotices() { pump (StateChangeNotice::intervalMs + 100); }
 
@@ -88,7 +72,9 @@ TEST (UnsavedMark, EachUserActionInTheWindowTellsTheHost)
         { "controller assigned", [] (InstanceWithWindow& i) { i.synthEditor().filter1Comp.cutoffSlider.onAssignCC (30); } },
         { "midi learn", [] (InstanceWithWindow& i) {
               i.synthEditor().filter1Comp.resonanceSlider.onLearn();
-              i.play (controllerEvent (21, 64));
+              // Learning ends in the audio block, on the host's audio thread.
+              std::thread audio ([&i] { i.play (controllerEvent (21, 64)); });
+              audio.join();
               EXPECT_EQ (i.synth().getCCList (SynthParameter::filter1Resonance), std::vector<int> { 21 });
           } },
         { "master volume", [] (InstanceWithWindow& i) { i.toolBar().volumeSlider.slider.setValue (0.3, juce::sendNotificationSync); } },
@@ -108,6 +94,7 @@ TEST (UnsavedMark, EachUserActionInTheWindowTellsTheHost)
         settleNotices();
         EXPECT_EQ (host.count, 1) << c.action;
     }
+    EXPECT_TRUE (host.onMessageThread);
 }
 
 TEST (UnsavedMark, PresetRequestsThatChangeNothingTellNothing)

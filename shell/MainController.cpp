@@ -43,6 +43,12 @@ MainController::MainController (TavikStudioAudioProcessor* owner, std::weak_ptr<
     // A fresh instance plays the catalogue's first preset, and its model names it.
     playFirstPreset (*synth);
     synth->onProgramChangeEnded = [this] (int program, bool loaded) { programChangeEnded (program, loaded); };
+    if (processor != nullptr)
+    {
+        // The shell processor outlives the synthesizer, which reports through it.
+        synth->onUserEdit = [shell = processor] { shell->notifyStateChanged(); };
+        synth->midiCCManager.onLearned = synth->onUserEdit;
+    }
     synth->setMasterLevel (masterlevel::volumeToGain (plugin.masterVolume.load(), synth->minLevelDb, synth->maxLevelDb));
 
     auto device = std::make_shared<sequencer::PluginDevice> (juce::File(), std::move (synth));
@@ -148,4 +154,25 @@ void MainController::callListener (std::function<void (Listener&)> call)
 void MainController::postError (const juce::String& message)
 {
     eventHandler->triggerEvent<NotificationEvent> (juce::String(), juce::translate (message), false);
+}
+
+void MainController::notifyStateChanged() const
+{
+    if (processor != nullptr)
+        processor->notifyStateChanged();
+}
+
+MainController::PresetRequestNotice::PresetRequestNotice (MainController& c)
+    : controller (c), selection (c.plugin.getSelection()), waiting (c.waitingSelection)
+{
+}
+
+MainController::PresetRequestNotice::~PresetRequestNotice()
+{
+    const auto same = [] (const model::Plugin::Selection& a, const model::Plugin::Selection& b)
+    {
+        return a.program == b.program && a.name == b.name && a.category == b.category;
+    };
+    if (! same (selection, controller.plugin.getSelection()) || ! same (waiting, controller.waitingSelection))
+        controller.notifyStateChanged();
 }

@@ -75,6 +75,9 @@ public:
 
     bool isMuted() const { return plugin.mute.load(); }
 
+    // Tells the host that the user changed what the project state holds (any thread).
+    void notifyStateChanged() const;
+
     std::shared_ptr<EventHandler> eventHandler;
     std::weak_ptr<sequencer::Sequencer> sequencer;
     model::Plugin plugin;
@@ -85,6 +88,17 @@ private:
     std::shared_ptr<sequencer::PluginDevice> firstPluginDevice() const;
     void postError (const juce::String& message);
     void refreshAfterPresetRequest (bool fromSave);
+    // Lives for one preset request: when it ends, tells the host if the request changed the
+    // preset the project names or started loading one (a choice, a save, a rename, a delete).
+    struct PresetRequestNotice
+    {
+        explicit PresetRequestNotice (MainController&);
+        ~PresetRequestNotice();
+
+        MainController& controller;
+        const model::Plugin::Selection selection;
+        const model::Plugin::Selection waiting;
+    };
 
     void selectRequested (const PresetEvent&);
     void saveRequested();

@@ -75,6 +75,7 @@ void MainController::dispatch (const PresetEvent& event)
     if (getAudioProcessor() == nullptr)
         return;
 
+    const PresetRequestNotice notice (*this);
     switch (event.type)
     {
         case selectPreset:      selectRequested (event); break;

@@ -32,11 +32,13 @@ void MainController::dispatch (const TransportBarEvent& event)
         case audioBypass:
             plugin.mute = on;
             setAudioByPass (on);
+            notifyStateChanged();
             break;
 
         case masterVolume:
             plugin.masterVolume = (float) event.value;
             applyMasterVolumeToSynth();
+            notifyStateChanged();
             break;
 
         case openGL:

@@ -4,6 +4,7 @@
 #include "shell/AsyncTaskManager.h"
 #include "shell/BaseAudioProcessor.h"
 #include "shell/ProcessBlock.h"
+#include "shell/StateChangeNotice.h"
 #include "shell/sequencer/NotesOffRegister.h"
 #include "shell/sequencer/Sequencer.h"
 
@@ -48,6 +49,10 @@ public:
     void load (const void* data, int sizeInBytes, bool isProgram);
     void pollDAWInformations (juce::AudioPlayHead* head, int numSamples);
 
+    // A change the user made to what the project state holds (any thread): the host is
+    // told so that it marks its project unsaved. Not for what the host itself causes.
+    void notifyStateChanged() noexcept { stateChanges.changed(); }
+
     // Starts the update check once per instance (its own source file).
     void notifyUpdate();
 
@@ -57,6 +62,8 @@ public:
     void detachConsole (DebugerComponent* console);
 
     juce::CriticalSection processLock;
+    // Declared before the engine so that it outlives the synthesizer, which reports through it.
+    StateChangeNotice stateChanges { [this] { updateHostDisplay (juce::AudioProcessorListener::ChangeDetails {}.withNonParameterStateChanged (true)); } };
     std::shared_ptr<juce::AudioProcessorEditor> keptEditor;
     std::shared_ptr<sequencer::Sequencer> sequencer;
     std::shared_ptr<MainController> mainController;

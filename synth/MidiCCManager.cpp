@@ -76,6 +76,8 @@ void MidiCCManager::handleController (int cc, int value)
         {
             addControlPair (cc, learnParameter.load (std::memory_order_relaxed));
             isLearning.store (false, std::memory_order_relaxed);
+            if (onLearned)
+                onLearned();
         }
         return;
     }

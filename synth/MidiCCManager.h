@@ -60,6 +60,8 @@ public:
 
     // Slot i serves SynthParameter i + 1; each takes the controller value / 127.
     std::array<std::function<void (float)>, numParameters> callbacks;
+    // Called where learning binds a controller (the audio thread): must neither block nor allocate.
+    std::function<void()> onLearned;
     std::vector<CCPair> controlPairs;
     std::atomic<bool> isLearning { false };
     std::atomic<SynthParameter> learnParameter { SynthParameter::none };

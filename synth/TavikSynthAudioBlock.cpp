@@ -59,7 +59,11 @@ void TavikSynthAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, j
     auto* right = buffer.getWritePointer (1);
 
     // Controllers (or learning) first: their changes apply from the start of the block.
-    midiCCManager.processControllers (midi);
+    // What the host's MIDI changes is no edit of the user's, on whatever thread it renders.
+    {
+        const QuietEdits playedMidi (*this);
+        midiCCManager.processControllers (midi);
+    }
 
     if (! isBypassFading)
         bypassFade.setTargetValue (1.0f);

@@ -140,18 +140,21 @@ juce::AudioProcessorEditor* TavikSynthAudioProcessor::createEditor()
 
 void TavikSynthAudioProcessor::setFilter1Res (double x)
 {
+    editedByUser();
     const auto q = x / 10.0 + 0.7071067811865475;
     forEachVoiceLocked ([q] (WavetableVoice& v) { v.filter1.setResonance (q); });
 }
 
 void TavikSynthAudioProcessor::setFilter2Res (double x)
 {
+    editedByUser();
     const auto q = x / 10.0 + 0.7071067811865475;
     forEachVoiceLocked ([q] (WavetableVoice& v) { v.filter2.setResonance (q); });
 }
 
 void TavikSynthAudioProcessor::setDrive (float amount)
 {
+    editedByUser();
     forEachVoiceLocked ([amount] (WavetableVoice& v) {
         v.drive1.setDrive (amount);
         v.drive2.setDrive (amount);

@@ -150,6 +150,28 @@ public:
     void setControllerMap (const std::vector<CCPair>& pairs);
 
     //==============================================================================
+    // Telling the shell that the user changed the sound. Each operation the editor changes
+    // the sound through calls `editedByUser`, which passes the change on only when made on
+    // the message thread outside a QuietEdits scope: the controller map (the audio block),
+    // state loads and the editor's refreshes run the same operations for what the host
+    // caused, which must not mark its project unsaved. `onUserEdit` may also be called from
+    // the audio thread (a MIDI learn ends there), so it must neither block nor allocate.
+    std::function<void()> onUserEdit;
+    void editedByUser();
+
+    class QuietEdits
+    {
+    public:
+        explicit QuietEdits (TavikSynthAudioProcessor&);
+        ~QuietEdits();
+
+    private:
+        TavikSynthAudioProcessor& processor;
+        const bool counted;
+        JUCE_DECLARE_NON_COPYABLE (QuietEdits)
+    };
+
+    //==============================================================================
     // The editor's one way in: one operation per kind of setting, each taking stateLock
     // itself for a few microseconds (any thread but the audio thread, where the controller
     // map calls the same operations inside the block). Oscillator, filter, LFO and delay
@@ -348,6 +370,8 @@ private:
     void distributeTables (int oscillator, SharedWaveTables tables);
     void endProgramChange();
     double programChangeWaitLimitMs() const;
+
+    int quietEditDepth = 0; // message thread only
 
     // Program change (message thread): when the audio thread was last seen rendering.
     std::uint32_t blocksSeenByProgramChange = 0;

@@ -48,6 +48,7 @@ void editDepth (TavikSynthAudioProcessor& p, DepthSource s, int destination, dou
 {
     if (! ModDestination::isValid (destination))
         return;
+    p.editedByUser();
     p.forEachVoiceLocked ([&] (WavetableVoice& v) {
         if (auto* target = destinationTarget (v, destination))
             if (auto* link = depthSource (v, s).findLink (*target))
@@ -71,6 +72,38 @@ double readDepth (const TavikSynthAudioProcessor& p, DepthSource s, int destinat
     return 0.0;
 }
 } // namespace
+
+namespace
+{
+bool onMessageThread()
+{
+    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
+    return mm != nullptr && mm->isThisTheMessageThread();
+}
+} // namespace
+
+void TavikSynthAudioProcessor::editedByUser()
+{
+    // The controller map runs the same operations on the audio thread.
+    if (quietEditDepth > 0 || ! onMessageThread())
+        return;
+    if (onUserEdit)
+        onUserEdit();
+}
+
+// Only scopes on the message thread count: that is the only thread whose edits are passed on.
+TavikSynthAudioProcessor::QuietEdits::QuietEdits (TavikSynthAudioProcessor& p)
+    : processor (p), counted (onMessageThread())
+{
+    if (counted)
+        ++processor.quietEditDepth;
+}
+
+TavikSynthAudioProcessor::QuietEdits::~QuietEdits()
+{
+    if (counted)
+        --processor.quietEditDepth;
+}
 
 template <typename Fn>
 static auto readVoice0 (const TavikSynthAudioProcessor& p, Fn&& fn) -> decltype (fn (std::declval<WavetableVoice&>()))
@@ -125,12 +158,14 @@ std::vector<int> TavikSynthAudioProcessor::getCCList (SynthParameter parameter) 
 
 void TavikSynthAudioProcessor::assignController (int cc, SynthParameter parameter)
 {
+    editedByUser();
     const juce::ScopedLock sl (stateLock);
     midiCCManager.addControlPair (cc, parameter);
 }
 
 void TavikSynthAudioProcessor::removeController (int cc, SynthParameter parameter)
 {
+    editedByUser();
     const juce::ScopedLock sl (stateLock);
     midiCCManager.removeControlPair (cc, parameter);
 }

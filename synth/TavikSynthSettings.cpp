@@ -52,6 +52,7 @@ float& envelopeField (juce::KvADSR::Parameters& p, EnvelopeStage stage)
 //==============================================================================
 void TavikSynthAudioProcessor::setOscActive (int osc, bool on)
 {
+    editedByUser();
     if (! isPair (osc))
         return;
     forEachVoiceLocked ([=] (WavetableVoice& v) { oscOf (v, osc)->setActive (on); });
@@ -59,6 +60,7 @@ void TavikSynthAudioProcessor::setOscActive (int osc, bool on)
 
 void TavikSynthAudioProcessor::setOscPosition (int osc, double position)
 {
+    editedByUser();
     if (! isPair (osc))
         return;
     forEachVoiceLocked ([=] (WavetableVoice& v) {
@@ -70,6 +72,7 @@ void TavikSynthAudioProcessor::setOscPosition (int osc, double position)
 
 void TavikSynthAudioProcessor::setOscPan (int osc, double pan)
 {
+    editedByUser();
     if (! isPair (osc))
         return;
     const double right = (pan / 100.0 + 1.0) * 0.5;
@@ -87,6 +90,7 @@ void TavikSynthAudioProcessor::setOscPan (int osc, double pan)
 
 void TavikSynthAudioProcessor::setOscLevel (int osc, double level)
 {
+    editedByUser();
     if (! isPair (osc))
         return;
     forEachVoiceLocked ([=] (WavetableVoice& v) {
@@ -98,6 +102,7 @@ void TavikSynthAudioProcessor::setOscLevel (int osc, double level)
 
 void TavikSynthAudioProcessor::setOscSemitone (int osc, int semitones)
 {
+    editedByUser();
     if (! isPair (osc))
         return;
     forEachVoiceLocked ([=] (WavetableVoice& v) { oscOf (v, osc)->_semitone_tune = semitones; });
@@ -106,42 +111,50 @@ void TavikSynthAudioProcessor::setOscSemitone (int osc, int semitones)
 //==============================================================================
 void TavikSynthAudioProcessor::setSubActive (bool on)
 {
+    editedByUser();
     forEachVoiceLocked ([=] (WavetableVoice& v) { v.subOsc.setActive (on); });
 }
 
 void TavikSynthAudioProcessor::setSubLevel (double level)
 {
+    editedByUser();
     forEachVoiceLocked ([=] (WavetableVoice& v) { v.subOsc._oscLevel.setTargetValue (level); });
 }
 
 void TavikSynthAudioProcessor::setSubPosition (double position)
 {
+    editedByUser();
     forEachVoiceLocked ([=] (WavetableVoice& v) { setStoredPosition (v.subOsc, position); });
 }
 
 void TavikSynthAudioProcessor::setSubSemitone (int semitones)
 {
+    editedByUser();
     forEachVoiceLocked ([=] (WavetableVoice& v) { v.subOsc._semitone_tune = semitones; });
 }
 
 //==============================================================================
 void TavikSynthAudioProcessor::setNoiseActive (bool on)
 {
+    editedByUser();
     forEachVoiceLocked ([=] (WavetableVoice& v) { v.setNoiseActive (on); });
 }
 
 void TavikSynthAudioProcessor::setNoiseType (int type)
 {
+    editedByUser();
     forEachVoiceLocked ([=] (WavetableVoice& v) { v._noiseType = type; });
 }
 
 void TavikSynthAudioProcessor::setNoiseLevel (float level)
 {
+    editedByUser();
     forEachVoiceLocked ([=] (WavetableVoice& v) { v._level = level; });
 }
 
 void TavikSynthAudioProcessor::setNoiseToFilter (int filter, bool on)
 {
+    editedByUser();
     if (! isPair (filter))
         return;
     forEachVoiceLocked ([=] (WavetableVoice& v) { (filter == 1 ? v._isFilterPathOne : v._isFilterPathTwo) = on; });
@@ -150,21 +163,25 @@ void TavikSynthAudioProcessor::setNoiseToFilter (int filter, bool on)
 //==============================================================================
 void TavikSynthAudioProcessor::setUnisonActive (bool on)
 {
+    editedByUser();
     forEachVoiceLocked ([=] (WavetableVoice& v) { v.setUnisonActive (on); });
 }
 
 void TavikSynthAudioProcessor::setUnisonType (int type)
 {
+    editedByUser();
     forEachVoiceLocked ([=] (WavetableVoice& v) { v.unisonType = type; });
 }
 
 void TavikSynthAudioProcessor::setUnisonAmount (double amount)
 {
+    editedByUser();
     forEachVoiceLocked ([=] (WavetableVoice& v) { v.unisonAmount = amount; });
 }
 
 void TavikSynthAudioProcessor::setNumUnisonVoices (int count)
 {
+    editedByUser();
     // Building a voice's copies allocates: the lock is taken voice by voice, so a block waits
     // for one voice's copies at most. A voice takes its new copies over only while silent.
     const int voices = synth.getNumVoices();
@@ -179,6 +196,7 @@ void TavikSynthAudioProcessor::setNumUnisonVoices (int count)
 //==============================================================================
 void TavikSynthAudioProcessor::setFilterActive (int filter, bool on)
 {
+    editedByUser();
     if (! isPair (filter))
         return;
     forEachVoiceLocked ([=] (WavetableVoice& v) { filterOf (v, filter)->_active = on; });
@@ -186,6 +204,7 @@ void TavikSynthAudioProcessor::setFilterActive (int filter, bool on)
 
 void TavikSynthAudioProcessor::setFilterType (int filter, int type)
 {
+    editedByUser();
     if (! isPair (filter) || type < FilterType::lowPass || type > FilterType::highPass)
         return;
     forEachVoiceLocked ([=] (WavetableVoice& v) { filterOf (v, filter)->_filterType = type; });
@@ -193,6 +212,7 @@ void TavikSynthAudioProcessor::setFilterType (int filter, int type)
 
 void TavikSynthAudioProcessor::setFilterCutoff (int filter, double hz)
 {
+    editedByUser();
     if (! isPair (filter) || ! std::isfinite (hz))
         return;
     forEachVoiceLocked ([=] (WavetableVoice& v) { filterOf (v, filter)->setCutOff (hz); });
@@ -201,6 +221,7 @@ void TavikSynthAudioProcessor::setFilterCutoff (int filter, double hz)
 //==============================================================================
 void TavikSynthAudioProcessor::setDriveActive (bool on)
 {
+    editedByUser();
     forEachVoiceLocked ([=] (WavetableVoice& v) {
         v.driveEnabled = on;
         v.drive1.enabled = on;
@@ -210,6 +231,7 @@ void TavikSynthAudioProcessor::setDriveActive (bool on)
 
 void TavikSynthAudioProcessor::setReverbActive (bool on)
 {
+    editedByUser();
     const juce::ScopedLock sl (stateLock);
     reverbActive = on;
     reverbGain.setTargetValue (on ? 1.0f : 0.0f);
@@ -217,18 +239,21 @@ void TavikSynthAudioProcessor::setReverbActive (bool on)
 
 void TavikSynthAudioProcessor::setReverbRoomSize (float roomSize)
 {
+    editedByUser();
     const juce::ScopedLock sl (stateLock);
     revParams.roomSize = roomSize;
 }
 
 void TavikSynthAudioProcessor::setReverbWidth (float width)
 {
+    editedByUser();
     const juce::ScopedLock sl (stateLock);
     revParams.width = width;
 }
 
 void TavikSynthAudioProcessor::setReverbMix (float wetLevel)
 {
+    editedByUser();
     const juce::ScopedLock sl (stateLock);
     revParams.wetLevel = wetLevel;
     revParams.dryLevel = 1.0f - wetLevel;
@@ -237,6 +262,7 @@ void TavikSynthAudioProcessor::setReverbMix (float wetLevel)
 //==============================================================================
 void TavikSynthAudioProcessor::setDelayActive (bool on)
 {
+    editedByUser();
     const juce::ScopedLock sl (stateLock);
     delay0Params.active = on;
     delay1Params.active = on;
@@ -246,6 +272,7 @@ void TavikSynthAudioProcessor::setDelayActive (bool on)
 
 void TavikSynthAudioProcessor::setDelayTime (int line, float ms)
 {
+    editedByUser();
     // A time that is not finite (a tempo of 0 somewhere upstream) keeps the line's time.
     if ((line != 0 && line != 1) || ! std::isfinite (ms))
         return;
@@ -255,6 +282,7 @@ void TavikSynthAudioProcessor::setDelayTime (int line, float ms)
 
 void TavikSynthAudioProcessor::setDelayFeedback (double feedback)
 {
+    editedByUser();
     const juce::ScopedLock sl (stateLock);
     delayMasterFeedback = feedback;
     // In beat-rate mode an echo loses the factor `feedback` per quarter note, whatever the
@@ -268,6 +296,7 @@ void TavikSynthAudioProcessor::setDelayFeedback (double feedback)
 
 void TavikSynthAudioProcessor::setDelayMix (float mix)
 {
+    editedByUser();
     const juce::ScopedLock sl (stateLock);
     delay0Params.mix = mix;
     delay1Params.mix = mix;
@@ -275,6 +304,7 @@ void TavikSynthAudioProcessor::setDelayMix (float mix)
 
 void TavikSynthAudioProcessor::setDelayBeatRateMode (bool beatRate)
 {
+    editedByUser();
     const juce::ScopedLock sl (stateLock);
     isDelayBeatRateMode = beatRate;
 }
@@ -282,17 +312,20 @@ void TavikSynthAudioProcessor::setDelayBeatRateMode (bool beatRate)
 //==============================================================================
 void TavikSynthAudioProcessor::setAmpEnvelope (EnvelopeStage stage, float value)
 {
+    editedByUser();
     forEachVoiceLocked ([=] (WavetableVoice& v) { envelopeField (v.ampParameters, stage) = value; });
 }
 
 void TavikSynthAudioProcessor::setModEnvelope (EnvelopeStage stage, float value)
 {
+    editedByUser();
     forEachVoiceLocked ([=] (WavetableVoice& v) { envelopeField (v.modParameters, stage) = value; });
 }
 
 //==============================================================================
 void TavikSynthAudioProcessor::setLfoFrequency (int lfo, double hz)
 {
+    editedByUser();
     if (! isPair (lfo) || ! std::isfinite (hz))
         return;
     forEachVoiceLocked ([=] (WavetableVoice& v) { lfoOf (v, lfo)->setFrequency (hz); });
@@ -300,6 +333,7 @@ void TavikSynthAudioProcessor::setLfoFrequency (int lfo, double hz)
 
 void TavikSynthAudioProcessor::setLfoBeatRate (int lfo, double wholeNotes)
 {
+    editedByUser();
     if (! isPair (lfo) || ! (wholeNotes > 0.0) || ! std::isfinite (wholeNotes))
         return;
     // The note length and the rate it gives change together, in one block gap.
@@ -315,6 +349,7 @@ void TavikSynthAudioProcessor::setLfoBeatRate (int lfo, double wholeNotes)
 
 void TavikSynthAudioProcessor::setLfoHzMode (int lfo, bool hzMode)
 {
+    editedByUser();
     if (! isPair (lfo))
         return;
     forEachVoiceLocked ([=] (WavetableVoice& v) { lfoOf (v, lfo)->_isHzMode = hzMode; });
@@ -322,6 +357,7 @@ void TavikSynthAudioProcessor::setLfoHzMode (int lfo, bool hzMode)
 
 void TavikSynthAudioProcessor::setLfoRetrigger (int lfo, bool retrigger)
 {
+    editedByUser();
     if (! isPair (lfo))
         return;
     forEachVoiceLocked ([=] (WavetableVoice& v) { lfoOf (v, lfo)->_retrigger = retrigger; });
@@ -329,6 +365,7 @@ void TavikSynthAudioProcessor::setLfoRetrigger (int lfo, bool retrigger)
 
 void TavikSynthAudioProcessor::setLfoWaveform (int lfo, Waveform waveform)
 {
+    editedByUser();
     if (! isPair (lfo))
         return;
     forEachVoiceLocked ([=] (WavetableVoice& v) { lfoOf (v, lfo)->setWaveform (waveform); });
@@ -336,6 +373,7 @@ void TavikSynthAudioProcessor::setLfoWaveform (int lfo, Waveform waveform)
 
 void TavikSynthAudioProcessor::setLfoAttack (int lfo, float seconds)
 {
+    editedByUser();
     if (! isPair (lfo))
         return;
     forEachVoiceLocked ([=] (WavetableVoice& v) {
@@ -346,15 +384,18 @@ void TavikSynthAudioProcessor::setLfoAttack (int lfo, float seconds)
 //==============================================================================
 void TavikSynthAudioProcessor::setModActive (bool on)
 {
+    editedByUser();
     forEachVoiceLocked ([=] (WavetableVoice& v) { v.isModActive = on; });
 }
 
 void TavikSynthAudioProcessor::setGlideActive (bool on)
 {
+    editedByUser();
     forEachVoiceLocked ([=] (WavetableVoice& v) { v.glideEnabled = on; });
 }
 
 void TavikSynthAudioProcessor::setGlideTime (float seconds)
 {
+    editedByUser();
     forEachVoiceLocked ([=] (WavetableVoice& v) { v.glideTime = seconds; });
 }

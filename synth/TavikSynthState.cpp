@@ -204,6 +204,7 @@ bool TavikSynthAudioProcessor::setState (const void* data, int sizeInBytes, bool
 
 bool TavikSynthAudioProcessor::setState (const void* data, int sizeInBytes, ControllerMapLoad mapLoad)
 {
+    const QuietEdits loading (*this); // a load is no edit: whoever asked for it tells the host
     juce::MemoryBlock block;
     if (data != nullptr && sizeInBytes > 0)
         block.append (data, (size_t) sizeInBytes);

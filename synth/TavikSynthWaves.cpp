@@ -90,6 +90,7 @@ SharedWaveTables TavikSynthAudioProcessor::buildWaveTables (const WaveData& wave
 
 void TavikSynthAudioProcessor::setOsc1WaveFile (WaveData wave)
 {
+    editedByUser();
     auto tables = wave.name == "Classic" ? getClassicTables (tableLength) : buildWaveTables (wave);
     const juce::ScopedLock sl (stateLock);
     osc1Wave = wave;
@@ -98,6 +99,7 @@ void TavikSynthAudioProcessor::setOsc1WaveFile (WaveData wave)
 
 void TavikSynthAudioProcessor::setOsc2WaveFile (WaveData wave)
 {
+    editedByUser();
     auto tables = wave.name == "Classic" ? getClassicTables (tableLength) : buildWaveTables (wave);
     const juce::ScopedLock sl (stateLock);
     osc2Wave = wave;

@@ -109,8 +109,11 @@ void TavikStudioAudioProcessorEditor::resized()
     const int w = getWidth(), h = getHeight();
     if (auto controller = lockController())
     {
-        controller->plugin.editorWidth = w;
-        controller->plugin.editorHeight = h;
+        const bool widthChanged = controller->plugin.editorWidth.exchange (w) != w;
+        const bool heightChanged = controller->plugin.editorHeight.exchange (h) != h;
+        // The project keeps the size; a window not yet shown is only taking the kept one.
+        if ((widthChanged || heightChanged) && isShowing())
+            controller->notifyStateChanged();
     }
 
     if (masterEditor != nullptr && masterEditor->getParentComponent() == this)

@@ -54,4 +54,5 @@ void TavikSynthAudioProcessorEditor::loadEditorPreset()
     processor.setStateInformation (state.getData(), (int) state.getSize());
     if (processor.listener != nullptr)
         processor.listener->updateAllParameters();
+    processor.editedByUser();
 }

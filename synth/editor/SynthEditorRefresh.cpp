@@ -17,17 +17,21 @@ constexpr auto silent = juce::dontSendNotification;
 constexpr auto notifyNow = juce::sendNotificationSync;
 
 double panForRightGain (double right) { return (2.0 * right - 1.0) * 100.0; }
+
+// A refresh shows what the synthesizer holds: the values written back are no edit of the user's.
+using ShowingSound = TavikSynthAudioProcessor::QuietEdits;
 } // namespace
 
-void TavikSynthAudioProcessorEditor::updateOsc1Pan() { osc1Comp.panSlider.setValue (panForRightGain (processor.getOscSettings (1).gainRight), writeBack); }
-void TavikSynthAudioProcessorEditor::updateOsc2Pan() { osc2Comp.panSlider.setValue (panForRightGain (processor.getOscSettings (2).gainRight), writeBack); }
-void TavikSynthAudioProcessorEditor::updateOsc1Level() { osc1Comp.levelSlider.setValue (processor.getOscSettings (1).level, writeBack); }
-void TavikSynthAudioProcessorEditor::updateOsc2Level() { osc2Comp.levelSlider.setValue (processor.getOscSettings (2).level, writeBack); }
-void TavikSynthAudioProcessorEditor::updateOsc1Pos() { const juce::ScopedValueSetter<bool> showing (showingSynthState, true); osc1Comp.posSlider.setValue (processor.getOscSettings (1).position * 100.0, writeBack); }
-void TavikSynthAudioProcessorEditor::updateOsc2Pos() { const juce::ScopedValueSetter<bool> showing (showingSynthState, true); osc2Comp.posSlider.setValue (processor.getOscSettings (2).position * 100.0, writeBack); }
+void TavikSynthAudioProcessorEditor::updateOsc1Pan() { const ShowingSound quiet (processor); osc1Comp.panSlider.setValue (panForRightGain (processor.getOscSettings (1).gainRight), writeBack); }
+void TavikSynthAudioProcessorEditor::updateOsc2Pan() { const ShowingSound quiet (processor); osc2Comp.panSlider.setValue (panForRightGain (processor.getOscSettings (2).gainRight), writeBack); }
+void TavikSynthAudioProcessorEditor::updateOsc1Level() { const ShowingSound quiet (processor); osc1Comp.levelSlider.setValue (processor.getOscSettings (1).level, writeBack); }
+void TavikSynthAudioProcessorEditor::updateOsc2Level() { const ShowingSound quiet (processor); osc2Comp.levelSlider.setValue (processor.getOscSettings (2).level, writeBack); }
+void TavikSynthAudioProcessorEditor::updateOsc1Pos() { const ShowingSound quiet (processor); const juce::ScopedValueSetter<bool> showing (showingSynthState, true); osc1Comp.posSlider.setValue (processor.getOscSettings (1).position * 100.0, writeBack); }
+void TavikSynthAudioProcessorEditor::updateOsc2Pos() { const ShowingSound quiet (processor); const juce::ScopedValueSetter<bool> showing (showingSynthState, true); osc2Comp.posSlider.setValue (processor.getOscSettings (2).position * 100.0, writeBack); }
 
 void TavikSynthAudioProcessorEditor::updateSubOsc()
 {
+    const ShowingSound quiet (processor);
     const juce::ScopedValueSetter<bool> showing (showingSynthState, true);
     const auto s = processor.getSubOscSettings();
     subComp.group.toggle.setToggleState (s.active, silent);
@@ -44,6 +48,7 @@ void TavikSynthAudioProcessorEditor::updateSubOsc()
 
 void TavikSynthAudioProcessorEditor::updateNoise()
 {
+    const ShowingSound quiet (processor);
     const auto s = processor.getNoiseSettings();
     noiseComp.group.toggle.setToggleState (s.active, silent);
     SectionLook::apply (noiseComp, noiseComp.group, { &noiseComp.levelSlider }, s.active);
@@ -55,6 +60,7 @@ void TavikSynthAudioProcessorEditor::updateNoise()
 
 void TavikSynthAudioProcessorEditor::updateUnison()
 {
+    const ShowingSound quiet (processor);
     const auto s = processor.getUnisonSettings();
     unisonComp.group.toggle.setToggleState (s.active, silent);
     SectionLook::apply (unisonComp, unisonComp.group, { &unisonComp.amountSlider }, s.active);
@@ -66,8 +72,8 @@ void TavikSynthAudioProcessorEditor::updateUnison()
         buttons[s.voices / 2 - 1]->setToggleState (true, silent);
 }
 
-void TavikSynthAudioProcessorEditor::updateFilter1() { updateFilter (1); }
-void TavikSynthAudioProcessorEditor::updateFilter2() { updateFilter (2); }
+void TavikSynthAudioProcessorEditor::updateFilter1() { const ShowingSound quiet (processor); updateFilter (1); }
+void TavikSynthAudioProcessorEditor::updateFilter2() { const ShowingSound quiet (processor); updateFilter (2); }
 
 void TavikSynthAudioProcessorEditor::updateFilter (int n)
 {
@@ -86,6 +92,7 @@ void TavikSynthAudioProcessorEditor::updateFilter (int n)
 
 void TavikSynthAudioProcessorEditor::updateDrive()
 {
+    const ShowingSound quiet (processor);
     const auto s = processor.getDriveSettings();
     driveComp.saturationSlider.setValue (s.amount, writeBack);
     driveComp.group.toggle.setToggleState (s.active, notifyNow);
@@ -94,6 +101,7 @@ void TavikSynthAudioProcessorEditor::updateDrive()
 
 void TavikSynthAudioProcessorEditor::updateReverb()
 {
+    const ShowingSound quiet (processor);
     const juce::ScopedValueSetter<bool> showing (showingSynthState, true);
     const auto s = processor.getReverbSettings();
     reverbComp.roomSizeSlider.setValue (s.roomSize * 100.0, writeBack);
@@ -107,6 +115,7 @@ void TavikSynthAudioProcessorEditor::updateReverb()
 
 void TavikSynthAudioProcessorEditor::updateDelay()
 {
+    const ShowingSound quiet (processor);
     const juce::ScopedValueSetter<bool> showing (showingSynthState, true);
     const auto s = processor.getDelaySettings();
     delayComp.feedbackSlider.setValue (s.masterFeedback * 100.0, writeBack);
@@ -147,8 +156,8 @@ void TavikSynthAudioProcessorEditor::updateDelay()
     right.updateText();
 }
 
-void TavikSynthAudioProcessorEditor::updateAmpADSR() { updateEnvelope (1); }
-void TavikSynthAudioProcessorEditor::updateEnvADSR() { updateEnvelope (2); }
+void TavikSynthAudioProcessorEditor::updateAmpADSR() { const ShowingSound quiet (processor); updateEnvelope (1); }
+void TavikSynthAudioProcessorEditor::updateEnvADSR() { const ShowingSound quiet (processor); updateEnvelope (2); }
 
 void TavikSynthAudioProcessorEditor::updateEnvelope (int n)
 {
@@ -168,8 +177,8 @@ void TavikSynthAudioProcessorEditor::updateEnvelope (int n)
     section.releaseSlider.setValue (p.release);
 }
 
-void TavikSynthAudioProcessorEditor::updateLFO1() { updateLFO (1); }
-void TavikSynthAudioProcessorEditor::updateLFO2() { updateLFO (2); }
+void TavikSynthAudioProcessorEditor::updateLFO1() { const ShowingSound quiet (processor); updateLFO (1); }
+void TavikSynthAudioProcessorEditor::updateLFO2() { const ShowingSound quiet (processor); updateLFO (2); }
 
 void TavikSynthAudioProcessorEditor::updateLFO (int n)
 {
@@ -193,6 +202,7 @@ void TavikSynthAudioProcessorEditor::updateLFO (int n)
 
 void TavikSynthAudioProcessorEditor::updateGlide()
 {
+    const ShowingSound quiet (processor);
     const auto s = processor.getGlideSettings();
     glideComp.glideTimeSlider.setValue (s.time, writeBack);
     glideComp.group.toggle.setToggleState (s.active, notifyNow);
@@ -232,6 +242,7 @@ void TavikSynthAudioProcessorEditor::refreshOscillator (int n)
 
 void TavikSynthAudioProcessorEditor::updateAllParameters()
 {
+    const ShowingSound quiet (processor);
     const juce::ScopedValueSetter<bool> showing (showingSynthState, true);
     refreshOscillator (1);
     refreshOscillator (2);

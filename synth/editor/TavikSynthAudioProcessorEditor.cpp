@@ -18,6 +18,8 @@ TavikSynthAudioProcessorEditor::TavikSynthAudioProcessorEditor (TavikSynthAudioP
       lfo1Comp (static_cast<LFOWaveComp::Getter&> (*this), 2),
       lfo2Comp (static_cast<LFOWaveComp::Getter&> (*this), 3)
 {
+    // The controls start where the synthesizer is: opening the window edits nothing.
+    const TavikSynthAudioProcessor::QuietEdits opening (processor);
     lookAndFeel.get().fontSize = TsLookAndFeel::defaultFontSize;
     modulatorGroup.hasToggle = false;
     modulatorGroup.removeChildComponent (&modulatorGroup.toggle);

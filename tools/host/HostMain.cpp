@@ -4,6 +4,7 @@
 //   tavik_host <bundle.vst3> [--midi file.mid] [--out out.wav] [--seconds s] [--rate hz]
 //              [--block n] [--save-state file] [--restore-state file] [--check]
 //              [--damaged-states n] [--editor-png out.png] [--settle ms] [--idle-cpu s]
+//              [--check-notices]
 //
 // --check also verifies the identity, that the render is finite and audible, that a
 // saved state restored into a fresh instance renders the same, and that every program the
@@ -21,6 +22,11 @@
 // With --restore-state the state is restored before the window opens, as when a project is
 // reopened.
 //
+// --check-notices checks when the plug-in tells the host that its state changed (what a DAW
+// shows as an unsaved project): not for a restored state nor for a played track, with or
+// without its window; once the window is open, for turning the volume knob and choosing the
+// next preset with real pointer input (an X display with XTest is needed). It does nothing else.
+//
 // --idle-cpu s measures what the plug-in costs while idle, s seconds per phase: the process's
 // CPU time and wake-ups with the host's message loop waiting for events, net of the same loop
 // before the plug-in was loaded; loaded, window open and window closed again (the window
@@ -31,6 +37,7 @@
 #include "tools/common/HostileXmlShapes.h"
 #include "tools/common/OfflineRender.h"
 #include "tools/host/EditorScreenshot.h"
+#include "tools/host/HostNotices.h"
 #include "tools/host/HostSession.h"
 #include "tools/host/IdleCost.h"
 #include "tools/host/ProgramLists.h"
@@ -48,6 +55,7 @@ struct Options
     double seconds = -1.0, rate = 44100.0;
     int block = 512;
     bool check = false;
+    bool checkNotices = false;
     int damagedStates = 0;
     double idleSeconds = 0.0;
 };
@@ -73,6 +81,7 @@ bool parse (int argc, char** argv, Options& o)
         else if (a == "--save-state") o.saveState = absoluteFile (next());
         else if (a == "--restore-state") o.restoreState = absoluteFile (next());
         else if (a == "--check") o.check = true;
+        else if (a == "--check-notices") o.checkNotices = true;
         else if (a == "--damaged-states") o.damagedStates = next().getIntValue();
         else if (a == "--editor-png") o.editorPng = absoluteFile (next());
         else if (a == "--settle") o.settleMs = juce::jlimit (0, 60000, next().getIntValue());
@@ -196,6 +205,21 @@ std::vector<juce::MemoryBlock> damagedForms (const juce::MemoryBlock& good, int 
     return forms;
 }
 
+int checkNotices (HostSession& session)
+{
+    Checker check;
+    juce::String error;
+    for (const auto& step : HostNotices::run (session, error))
+    {
+        std::cout << "notices:    " << step.notices << " for " << step.what << "\n";
+        check.expect (step.wanted ? step.notices >= 1 : step.notices == 0,
+                      step.what + (step.wanted ? " tells the host" : " tells the host nothing"));
+    }
+    check.expect (error.isEmpty(), error);
+    std::cout << (check.failed ? "notices: FAILED\n" : "notices: OK\n");
+    return check.failed ? 1 : 0;
+}
+
 int run (const Options& o)
 {
     juce::String error;
@@ -216,6 +240,9 @@ int run (const Options& o)
         std::cerr << "cannot load " << o.bundle.getFullPathName() << ": " << error << "\n";
         return 1;
     }
+
+    if (o.checkNotices)
+        return checkNotices (*session);
 
     Checker check;
     const auto id = session->getIdentity();
@@ -342,7 +369,7 @@ int main (int argc, char** argv)
     {
         std::cerr << "usage: tavik_host <bundle.vst3> [--midi file.mid] [--out out.wav] [--seconds s] [--rate hz] [--block n]\n"
                      "                  [--save-state file] [--restore-state file] [--check] [--damaged-states n]\n"
-                     "                  [--editor-png out.png] [--settle ms] [--idle-cpu s]\n";
+                     "                  [--editor-png out.png] [--settle ms] [--idle-cpu s] [--check-notices]\n";
         return 2;
     }
 

@@ -80,6 +80,8 @@ public:
     // long another program keeps the file's lock. `tell` receives, on the message thread, what
     // the user should hear of the write: why it failed (the change is then tried again with
     // the next one and when these settings close) or that a damaged file was kept aside.
+    // The change runs again on the writer's thread, on other values: it keeps copies of what
+    // it needs and gives the same result when applied twice.
     void storeChange (const std::function<void (Settings&)>& change, std::function<void (const juce::String&)> tell);
 
     // Adds the preset to the favourites, or removes it when these values hold it: the star

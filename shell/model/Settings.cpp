@@ -341,8 +341,8 @@ Settings::SaveResult Settings::toggleFavouritePreset (const std::string& categor
 
 void Settings::storeChange (const std::function<void (Settings&)>& change, std::function<void (const juce::String&)> tell)
 {
-    change (*this);
     pending.add (*this, change, std::move (tell));
+    change (*this);
 }
 
 void Settings::storeFavouritePreset (const std::string& categoryName, const std::string& presetName,
@@ -470,7 +470,7 @@ public:
         thread.join();
     }
 
-    void add (const std::shared_ptr<SettingsOwner>& owner, PendingSettingsChanges::Change change, const Settings& shown)
+    void add (const std::shared_ptr<SettingsOwner>& owner, PendingSettingsChanges::Change change, const Settings& before)
     {
         {
             const std::lock_guard<std::mutex> guard (mutex);
@@ -481,7 +481,7 @@ public:
                 const std::lock_guard<std::mutex> ownerGuard (owner->lock);
                 owner->unwritten.emplace_back (serial, change);
             }
-            queue.push_back ({ serial, owner, std::move (change), shown });
+            queue.push_back ({ serial, owner, std::move (change), before });
         }
         wake.notify_all();
     }
@@ -511,7 +511,7 @@ private:
         std::uint64_t serial;
         std::shared_ptr<SettingsOwner> owner;
         PendingSettingsChanges::Change change;
-        Settings shown; // what the window showed: the start when the file is missing or damaged
+        Settings before; // what the window showed before this change
     };
 
     enum class Outcome
@@ -581,7 +581,8 @@ private:
 
     static std::pair<Outcome, juce::String> write (const std::vector<Job>& batch, Settings& written)
     {
-        const auto result = batch.back().shown.store ([&batch] (Settings& s)
+        // A missing or damaged file starts from what the window showed before the first change.
+        const auto result = batch.front().before.store ([&batch] (Settings& s)
         {
             for (const auto& job : batch)
                 job.change (s);

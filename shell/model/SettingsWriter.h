@@ -30,7 +30,7 @@ public:
     // the plug-in closes is still stored without hanging the host when the lock stays held.
     ~PendingSettingsChanges();
 
-    // Queues a change that `values` already shows. Once the file holds it, `values` take what
+    // Queues a change that `values` are about to show. Once the file holds it, `values` take what
     // the file holds, with the changes still on their way applied on top. `tell` receives, on
     // the message thread and only while `values` exist, what the user should hear of a write.
     void add (Settings& values, Change change, Tell tell);

@@ -35,9 +35,12 @@ juce::File lockFileFor (const juce::File& settingsFile)
     return settingsFile.getSiblingFile (settingsFile.getFileName() + ".lock");
 }
 
-bool isHeldByAnotherProgram (const userfiles::FileLock& lock)
+// The lock's own words after the path (which may hold any word): "... is held by another program".
+bool isHeldByAnotherProgram (const userfiles::FileLock& lock, const juce::File& lockFile)
 {
-    return ! lock.isLocked() && lock.getError().contains ("held by another program");
+    const auto& error = lock.getError();
+    const auto path = lockFile.getFullPathName();
+    return ! lock.isLocked() && (error.contains (path) ? error.fromLastOccurrenceOf (path, false, false) : error).contains ("held");
 }
 
 // A copy of a damaged file: "settings.xml.damaged-<yyyymmdd-hhmmss>", with "-<n>" added for
@@ -272,11 +275,12 @@ Settings::SaveResult Settings::store (const std::function<void (Settings&)>& cha
     }
 
     // Held from the read to the rename, so that no other process writes in between.
-    const userfiles::FileLock lock (lockFileFor (file), lockWaitMs);
+    const auto lockFile = lockFileFor (file);
+    const userfiles::FileLock lock (lockFile, lockWaitMs);
     if (! lock.isLocked())
     {
         change (result);
-        return { false, cannotStore (lock.getError()), isHeldByAnotherProgram (lock) };
+        return { false, cannotStore (lock.getError()), isHeldByAnotherProgram (lock, lockFile) };
     }
 
     juce::MemoryBlock data;

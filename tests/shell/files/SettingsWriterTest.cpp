@@ -118,8 +118,14 @@ TEST_F (SettingsWriting, StarsClickedWhileAnotherProgramHoldsTheLockAreAllStored
     // A click that waited on the lock would take its whole 3 s time limit.
     EXPECT_LT (std::chrono::steady_clock::now() - start, std::chrono::milliseconds (1500));
 
+    // The OpenGL switch is stored the same way.
+    const auto switched = std::chrono::steady_clock::now();
+    c.post<TransportBarEvent> (openGL, 1.0);
+    EXPECT_LT (std::chrono::steady_clock::now() - switched, std::chrono::milliseconds (1500));
+
     // The window shows them at once; nothing has reached the file, and no one was told of a failure.
     EXPECT_TRUE (holdsAll (settings.favoritesPresets, { starOf (0), starOf (1), starOf (2) }));
+    EXPECT_TRUE (settings.useOpenGl);
     shelltest::pump (300);
     EXPECT_EQ (starsOnDisk().size(), 1u);
     EXPECT_TRUE (broadcasts.messages.isEmpty()) << broadcasts.messages.joinIntoString ("\n");
@@ -133,7 +139,10 @@ TEST_F (SettingsWriting, StarsClickedWhileAnotherProgramHoldsTheLockAreAllStored
     ASSERT_TRUE (settings.waitUntilStored (5000));
     shelltest::pump();
 
-    // After a restart too: every star, and the one stored before.
+    // After a restart too: every star, the one stored before, and the switch.
+    model::Settings restartedSettings;
+    restartedSettings.load();
+    EXPECT_TRUE (restartedSettings.useOpenGl);
     const auto restarted = starsOnDisk();
     EXPECT_EQ (restarted.size(), 5u);
     EXPECT_TRUE (holdsAll (restarted, { starOf (0), starOf (1), starOf (2), starOf (3), { "Pads", "Stored Before" } }));

@@ -43,9 +43,7 @@ void MainController::dispatch (const TransportBarEvent& event)
 
         case openGL:
         {
-            const auto saved = plugin.settings.saveChange ([on] (model::Settings& s) { s.useOpenGl = on; });
-            if (saved.message.isNotEmpty())
-                postError (saved.message);
+            plugin.settings.storeChange ([on] (model::Settings& s) { s.useOpenGl = on; }, [this] (const juce::String& m) { postError (m); });
             if (auto* editor = dynamic_cast<TavikStudioAudioProcessorEditor*> (processor->getActiveEditor()))
                 editor->setOpenGl (on);
             callListener ([] (Listener& l) { l.updateToolBarFromModel (false); });

@@ -187,9 +187,8 @@ void TavikStudioAudioProcessorEditor::showPresets()
     presetBrowser.onClose = [] {};
 
     // Other instances may have changed the favourites since this one read the file.
-    auto stored = model.settings;
-    stored.load();
-    PresetBrowserContents::show (presetBrowser, PresetBrowserContents::build (*catalogue, stored.favoritesPresets, current));
+    controller->plugin.settings.refreshFavourites();
+    PresetBrowserContents::show (presetBrowser, PresetBrowserContents::build (*catalogue, model.settings.favoritesPresets, current));
 }
 
 void TavikStudioAudioProcessorEditor::dispatch (const ToolTipEvent& event)

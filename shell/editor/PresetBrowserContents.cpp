@@ -156,7 +156,9 @@ void PresetBrowserContents::favouriteToggled (MainController& controller, const 
     if (preset.name.isEmpty() || preset.category.isEmpty())
         return;
 
-    const auto saved = controller.plugin.settings.toggleFavouritePreset (preset.category.toStdString(), preset.name.toStdString());
-    if (saved.message.isNotEmpty())
-        NotificationEvent ({}, saved.message).send (controller.getEventHandler());
+    // Stored in the background: the settings file's lock may be held by another program.
+    // The notice comes only while the controller's settings exist.
+    controller.plugin.settings.storeFavouritePreset (preset.category.toStdString(), preset.name.toStdString(),
+                                                     [&controller] (const juce::String& message)
+                                                     { NotificationEvent ({}, message).send (controller.getEventHandler()); });
 }

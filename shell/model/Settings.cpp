@@ -6,7 +6,15 @@
 #include "shell/files/UserFileReader.h"
 #include "shell/files/UserFileWriter.h"
 
+#include <juce_events/juce_events.h>
+
 #include <algorithm>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 namespace model
 {
@@ -19,9 +27,73 @@ constexpr size_t maxSettingsFileSize = 4 << 20;
 // Another process holds the lock only for one read and one write of a small file.
 constexpr int lockTimeoutMs = 3000;
 
+// Each damage keeps a copy of the file; only the newest few are worth keeping.
+constexpr int damagedCopiesKept = 3;
+
 juce::File lockFileFor (const juce::File& settingsFile)
 {
     return settingsFile.getSiblingFile (settingsFile.getFileName() + ".lock");
+}
+
+// The lock's own words after the path (which may hold any word): "... is held by another program".
+bool isHeldByAnotherProgram (const userfiles::FileLock& lock, const juce::File& lockFile)
+{
+    const auto& error = lock.getError();
+    const auto path = lockFile.getFullPathName();
+    return ! lock.isLocked() && (error.contains (path) ? error.fromLastOccurrenceOf (path, false, false) : error).contains ("held");
+}
+
+// A copy of a damaged file: "settings.xml.damaged-<yyyymmdd-hhmmss>", with "-<n>" added for
+// the second and later ones within the same second.
+struct DamagedCopy
+{
+    juce::File file;
+    juce::String stamp;
+    int number = 0;
+
+    bool isNewerThan (const DamagedCopy& other) const
+    {
+        return stamp != other.stamp ? stamp > other.stamp : number > other.number;
+    }
+};
+
+juce::String damagedPrefixOf (const juce::File& file)
+{
+    return file.getFileName() + ".damaged-";
+}
+
+juce::File damagedCopyName (const juce::File& file, const juce::String& stamp, int number)
+{
+    return file.getSiblingFile (damagedPrefixOf (file) + stamp + (number == 0 ? juce::String() : "-" + juce::String (number)));
+}
+
+// The copies kept so far, newest first; names of another form are not ours and are left alone.
+std::vector<DamagedCopy> damagedCopiesOf (const juce::File& file)
+{
+    const auto prefix = damagedPrefixOf (file);
+    std::vector<DamagedCopy> copies;
+    for (const auto& f : file.getParentDirectory().findChildFiles (juce::File::findFiles, false, prefix + "*"))
+    {
+        const auto rest = f.getFileName().substring (prefix.length());
+        const auto stamp = rest.substring (0, 15);
+        const auto number = rest.substring (16);
+        const bool wellFormed = stamp.length() == 15 && stamp[8] == '-'
+                                && stamp.removeCharacters ("-").containsOnly ("0123456789") && stamp.removeCharacters ("-").length() == 14
+                                && (rest.length() == 15 || (rest[15] == '-' && number.isNotEmpty() && number.containsOnly ("0123456789")
+                                                           && number[0] != '0' && number.length() < 9));
+        if (wellFormed)
+            copies.push_back ({ f, stamp, number.getIntValue() });
+    }
+    std::sort (copies.begin(), copies.end(), [] (const DamagedCopy& a, const DamagedCopy& b) { return a.isNewerThan (b); });
+    return copies;
+}
+
+void deleteOldDamagedCopies (const juce::File& file, const juce::File& justKept)
+{
+    int kept = 1; // the one just made stays whatever its name says
+    for (const auto& copy : damagedCopiesOf (file))
+        if (copy.file != justKept && kept++ >= damagedCopiesKept)
+            userfiles::deleteFile (copy.file);
 }
 
 // Moves a damaged settings file out of the way (it may still hold the user's favourites);
@@ -29,13 +101,23 @@ juce::File lockFileFor (const juce::File& settingsFile)
 juce::File keepAside (const juce::File& file)
 {
     const auto stamp = juce::Time::getCurrentTime().formatted ("%Y%m%d-%H%M%S");
-    for (int n = 0; n < 100; ++n)
+    // Numbered after the newest copy of this second, so that numbers keep their order once
+    // older copies are deleted.
+    int number = 0;
+    for (const auto& copy : damagedCopiesOf (file))
+        if (copy.stamp == stamp)
+            number = std::max (number, copy.number + 1);
+
+    for (int attempt = 0; attempt < 100; ++attempt, ++number)
     {
-        const auto aside = file.getSiblingFile (file.getFileName() + ".damaged-" + stamp + (n == 0 ? juce::String() : "-" + juce::String (n)));
+        const auto aside = damagedCopyName (file, stamp, number);
         juce::String error;
         const auto moved = userfiles::moveToNewName (file, aside, error);
         if (moved == userfiles::Creation::created)
+        {
+            deleteOldDamagedCopies (file, aside);
             return aside;
+        }
         if (moved == userfiles::Creation::failed)
             break;
     }
@@ -180,7 +262,7 @@ juce::ValueTree Settings::toValueTree() const
     return juce::ValueTree::readFromData (out.getData(), out.getDataSize());
 }
 
-Settings::SaveResult Settings::store (const std::function<void (Settings&)>& change, bool mergeWithFile, Settings& result) const
+Settings::SaveResult Settings::store (const std::function<void (Settings&)>& change, bool mergeWithFile, Settings& result, int lockWaitMs) const
 {
     result = *this;
     const auto file = getDefaultSettingsFile();
@@ -193,11 +275,12 @@ Settings::SaveResult Settings::store (const std::function<void (Settings&)>& cha
     }
 
     // Held from the read to the rename, so that no other process writes in between.
-    const userfiles::FileLock lock (lockFileFor (file), lockTimeoutMs);
+    const auto lockFile = lockFileFor (file);
+    const userfiles::FileLock lock (lockFile, lockWaitMs);
     if (! lock.isLocked())
     {
         change (result);
-        return { false, cannotStore (lock.getError()) };
+        return { false, cannotStore (lock.getError()), isHeldByAnotherProgram (lock, lockFile) };
     }
 
     juce::MemoryBlock data;
@@ -236,13 +319,13 @@ Settings::SaveResult Settings::store (const std::function<void (Settings&)>& cha
 Settings::SaveResult Settings::save() const
 {
     Settings written;
-    return store ([] (Settings&) {}, false, written);
+    return store ([] (Settings&) {}, false, written, lockTimeoutMs);
 }
 
 Settings::SaveResult Settings::saveChange (const std::function<void (Settings&)>& change)
 {
     Settings merged;
-    auto result = store (change, true, merged);
+    auto result = store (change, true, merged, lockTimeoutMs);
     *this = merged;
     return result;
 }
@@ -258,6 +341,42 @@ Settings::SaveResult Settings::toggleFavouritePreset (const std::string& categor
         else if (! categoryName.empty() && ! presetName.empty())
             list.emplace_back (categoryName, presetName);
     });
+}
+
+void Settings::storeChange (const std::function<void (Settings&)>& change, std::function<void (const juce::String&)> tell)
+{
+    pending.add (*this, change, std::move (tell));
+    change (*this);
+}
+
+void Settings::storeFavouritePreset (const std::string& categoryName, const std::string& presetName,
+                                     std::function<void (const juce::String&)> tell)
+{
+    const bool add = favoritesPresets.find (categoryName, presetName) < 0;
+    if (add && (categoryName.empty() || presetName.empty()))
+        return;
+
+    // Told as "there" or "not there" rather than "flip": the writer may apply it to a file that
+    // another instance changed meanwhile, and more than once to the values shown.
+    storeChange ([add, categoryName, presetName] (Settings& s)
+    {
+        auto& list = s.favoritesPresets;
+        const int i = list.find (categoryName, presetName);
+        if (add && i < 0)
+            list.emplace_back (categoryName, presetName);
+        else if (! add && i >= 0)
+            list.erase (list.begin() + i);
+    }, std::move (tell));
+}
+
+void Settings::refreshFavourites()
+{
+    Settings current (*this);
+    juce::MemoryBlock data;
+    if (! userfiles::readFile (getDefaultSettingsFile(), maxSettingsFileSize, data).wasRead() || ! current.loadFromData (data.getData(), data.getSize()))
+        return;
+    pending.applyTo (current);
+    favoritesPresets = current.favoritesPresets;
 }
 
 bool Settings::loadFromPlainTree (const PlainValueTree& root)
@@ -304,5 +423,265 @@ void Settings::load()
     juce::MemoryBlock data;
     if (userfiles::readFile (getDefaultSettingsFile(), maxSettingsFileSize, data).wasRead())
         loadFromData (data.getData(), data.getSize());
+}
+} // namespace model
+
+// Storing in the background: the writer behind PendingSettingsChanges (SettingsWriter.h).
+namespace model
+{
+namespace
+{
+// One try for the lock; between tries the writer looks for new changes and for closing.
+constexpr int lockTryMs = 100;
+constexpr int retryPauseMs = 50;
+} // namespace
+
+// What the writer and the message thread share about one Settings object.
+struct SettingsOwner
+{
+    std::mutex lock;
+    Settings* values = nullptr; // null once those settings are gone
+    PendingSettingsChanges::Tell tell;
+    std::vector<std::pair<std::uint64_t, PendingSettingsChanges::Change>> unwritten;
+    std::uint64_t newestTaken = 0; // the last write whose result the values took
+};
+
+class SettingsWriter
+{
+public:
+    // The process's writer, started by the first Settings that stores a change and stopped
+    // when the last one is gone.
+    static std::shared_ptr<SettingsWriter> shared()
+    {
+        static std::mutex creation;
+        static std::weak_ptr<SettingsWriter> current;
+        const std::lock_guard<std::mutex> guard (creation);
+        auto writer = current.lock();
+        if (writer == nullptr)
+            current = writer = std::make_shared<SettingsWriter>();
+        return writer;
+    }
+
+    SettingsWriter() : thread ([this] { run(); }) {}
+
+    ~SettingsWriter()
+    {
+        {
+            const std::lock_guard<std::mutex> guard (mutex);
+            stopping = true;
+        }
+        wake.notify_all();
+        thread.join();
+    }
+
+    void add (const std::shared_ptr<SettingsOwner>& owner, PendingSettingsChanges::Change change, const Settings& before)
+    {
+        {
+            const std::lock_guard<std::mutex> guard (mutex);
+            const auto serial = nextSerial++;
+            {
+                // Listed with the owner before the writer can see it, so that a write that
+                // holds it always finds it there to drop.
+                const std::lock_guard<std::mutex> ownerGuard (owner->lock);
+                owner->unwritten.emplace_back (serial, change);
+            }
+            queue.push_back ({ serial, owner, std::move (change), before });
+        }
+        wake.notify_all();
+    }
+
+    // Until none of the owner's changes is waiting, or each has failed in a write since the
+    // call. `retryFailed`: those that failed before are tried once more first.
+    bool waitFor (const SettingsOwner& owner, int timeoutMs, bool retryFailedOnes)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds (timeoutMs);
+        std::unique_lock<std::mutex> guard (mutex);
+        const auto attemptsBefore = attempts;
+        if (retryFailedOnes && holdsFailed (owner))
+            retryFailed = true;
+        else if (! holdsUnfailed (owner))
+            return ! holdsFailed (owner);
+        wake.notify_all();
+        return done.wait_until (guard, deadline, [&]
+        {
+            const bool pending = std::any_of (queue.begin(), queue.end(), [&] (const Job& j) { return j.owner.get() == &owner; });
+            return ! pending || (attempts > attemptsBefore && ! retryFailed && ! holdsUnfailed (owner));
+        }) && ! std::any_of (queue.begin(), queue.end(), [&] (const Job& j) { return j.owner.get() == &owner; });
+    }
+
+private:
+    struct Job
+    {
+        std::uint64_t serial;
+        std::shared_ptr<SettingsOwner> owner;
+        PendingSettingsChanges::Change change;
+        Settings before; // what the window showed before this change
+    };
+
+    enum class Outcome
+    {
+        stored,
+        lockHeld,
+        failed
+    };
+
+    bool holdsFailed (const SettingsOwner& owner) const
+    {
+        return std::any_of (queue.begin(), queue.end(), [&] (const Job& j) { return j.owner.get() == &owner && j.serial <= failedUpTo; });
+    }
+
+    bool holdsUnfailed (const SettingsOwner& owner) const
+    {
+        return std::any_of (queue.begin(), queue.end(), [&] (const Job& j) { return j.owner.get() == &owner && j.serial > failedUpTo; });
+    }
+
+    bool hasWork() const { return ! queue.empty() && (queue.back().serial > failedUpTo || retryFailed); }
+
+    void run()
+    {
+        std::unique_lock<std::mutex> guard (mutex);
+        for (;;)
+        {
+            wake.wait (guard, [this] { return stopping || hasWork(); });
+            if (stopping)
+                return;
+
+            retryFailed = false;
+            const std::vector<Job> batch (queue.begin(), queue.end());
+            guard.unlock();
+            Settings written;
+            const auto [outcome, message] = write (batch, written);
+            guard.lock();
+
+            if (outcome == Outcome::lockHeld)
+            {
+                // Another program holds the file: keep everything and try again.
+                wake.wait_for (guard, std::chrono::milliseconds (retryPauseMs), [this] { return stopping; });
+                continue;
+            }
+
+            const auto last = batch.back().serial;
+            if (outcome == Outcome::stored)
+            {
+                while (! queue.empty() && queue.front().serial <= last)
+                    queue.pop_front();
+                for (const auto& job : batch)
+                {
+                    const std::lock_guard<std::mutex> ownerGuard (job.owner->lock);
+                    auto& unwritten = job.owner->unwritten;
+                    unwritten.erase (std::remove_if (unwritten.begin(), unwritten.end(), [last] (const auto& u) { return u.first <= last; }), unwritten.end());
+                }
+            }
+            else
+            {
+                failedUpTo = last;
+            }
+            ++attempts;
+            // Posted before anyone waiting hears of it, so that the values are taken by then.
+            report (batch, outcome == Outcome::stored ? &written : nullptr, message, last);
+            done.notify_all();
+        }
+    }
+
+    static std::pair<Outcome, juce::String> write (const std::vector<Job>& batch, Settings& written)
+    {
+        // A missing or damaged file starts from what the window showed before the first change.
+        const auto result = batch.front().before.store ([&batch] (Settings& s)
+        {
+            for (const auto& job : batch)
+                job.change (s);
+        }, true, written, lockTryMs);
+
+        if (result.stored)
+            return { Outcome::stored, result.message };
+        return { result.lockHeld ? Outcome::lockHeld : Outcome::failed, result.message };
+    }
+
+    // Hands each owner of the batch, on the message thread, what the file now holds and what
+    // its user should be told.
+    static void report (const std::vector<Job>& batch, const Settings* written, const juce::String& message, std::uint64_t generation)
+    {
+        std::vector<std::shared_ptr<SettingsOwner>> owners;
+        for (const auto& job : batch)
+            if (std::find (owners.begin(), owners.end(), job.owner) == owners.end())
+                owners.push_back (job.owner);
+
+        for (auto& owner : owners)
+        {
+            std::shared_ptr<const Settings> values;
+            if (written != nullptr)
+                values = std::make_shared<const Settings> (*written);
+            if (values == nullptr && message.isEmpty())
+                continue;
+
+            juce::MessageManager::callAsync ([owner, values, message, generation]
+            {
+                const std::lock_guard<std::mutex> guard (owner->lock);
+                if (owner->values == nullptr)
+                    return;
+                if (values != nullptr && generation > owner->newestTaken)
+                {
+                    owner->newestTaken = generation;
+                    Settings shown (*values);
+                    for (const auto& [serial, change] : owner->unwritten)
+                        change (shown);
+                    *owner->values = shown;
+                }
+                if (message.isNotEmpty() && owner->tell)
+                    owner->tell (message);
+            });
+        }
+    }
+
+    std::mutex mutex;
+    std::condition_variable wake, done;
+    std::deque<Job> queue;
+    std::uint64_t nextSerial = 1;
+    std::uint64_t failedUpTo = 0; // changes up to this one failed; tried again with the next
+    std::uint64_t attempts = 0;
+    bool retryFailed = false;
+    bool stopping = false;
+    std::thread thread; // last: started once everything above is ready
+};
+
+PendingSettingsChanges::~PendingSettingsChanges()
+{
+    if (owner == nullptr)
+        return;
+    // A change that failed is tried once more: the cause (a full disk) may be gone by now.
+    writer->waitFor (*owner, closingWaitMs, true);
+    const std::lock_guard<std::mutex> guard (owner->lock);
+    owner->values = nullptr;
+    owner->tell = nullptr;
+}
+
+void PendingSettingsChanges::add (Settings& values, Change change, Tell tell)
+{
+    if (owner == nullptr)
+    {
+        owner = std::make_shared<SettingsOwner>();
+        writer = SettingsWriter::shared();
+    }
+    {
+        const std::lock_guard<std::mutex> guard (owner->lock);
+        owner->values = &values;
+        if (tell)
+            owner->tell = std::move (tell);
+    }
+    writer->add (owner, std::move (change), values);
+}
+
+void PendingSettingsChanges::applyTo (Settings& values) const
+{
+    if (owner == nullptr)
+        return;
+    const std::lock_guard<std::mutex> guard (owner->lock);
+    for (const auto& [serial, change] : owner->unwritten)
+        change (values);
+}
+
+bool PendingSettingsChanges::waitUntilWritten (int timeoutMs)
+{
+    return owner == nullptr || writer->waitFor (*owner, timeoutMs, false);
 }
 } // namespace model

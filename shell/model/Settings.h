@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/model/PlainValueTree.h"
+#include "shell/model/SettingsWriter.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 
@@ -54,6 +55,7 @@ public:
     {
         bool stored = false;
         juce::String message;
+        bool lockHeld = false; // another program held the file's lock for the whole wait
 
         explicit operator bool() const noexcept { return stored; }
     };
@@ -70,8 +72,30 @@ public:
     // first. When the file cannot be written these values still hold the change.
     SaveResult saveChange (const std::function<void (Settings&)>& change);
 
-    // Adds the preset to the favourites, or removes it when it is there, and saves that.
+    // Adds the preset to the favourites, or removes it when the file holds it, and saves that.
     SaveResult toggleFavouritePreset (const std::string& categoryName, const std::string& presetName);
+
+    // The window's way to change settings (message thread): these values take the change at
+    // once and a background writer stores it, merged with what the file holds then, however
+    // long another program keeps the file's lock. `tell` receives, on the message thread, what
+    // the user should hear of the write: why it failed (the change is then tried again with
+    // the next one and when these settings close) or that a damaged file was kept aside.
+    // The change runs again on the writer's thread, on other values: it keeps copies of what
+    // it needs and gives the same result when applied twice.
+    void storeChange (const std::function<void (Settings&)>& change, std::function<void (const juce::String&)> tell);
+
+    // Adds the preset to the favourites, or removes it when these values hold it: the star
+    // goes by what the window shows, and the file ends the same way whatever it held.
+    void storeFavouritePreset (const std::string& categoryName, const std::string& presetName,
+                               std::function<void (const juce::String&)> tell);
+
+    // Takes the favourites the file holds now (other instances may have changed them), with
+    // the changes still on their way to it applied on top. An unreadable file changes nothing.
+    void refreshFavourites();
+
+    // Waits until every change stored so far is in the file or has failed; true when none is
+    // left waiting.
+    bool waitUntilStored (int timeoutMs) { return pending.waitUntilWritten (timeoutMs); }
 
     // Reads the settings file; a missing, unreadable or damaged file leaves every value as it is.
     void load();
@@ -85,8 +109,12 @@ public:
     bool loadFromValueTree (const juce::ValueTree& root);
 
 private:
+    friend class SettingsWriter;
+
     bool loadFromPlainTree (const PlainValueTree& root);
-    // The common path of both saves: `result` receives the values written (or meant to be).
-    SaveResult store (const std::function<void (Settings&)>& change, bool mergeWithFile, Settings& result) const;
+    // The common path of every save: `result` receives the values written (or meant to be).
+    SaveResult store (const std::function<void (Settings&)>& change, bool mergeWithFile, Settings& result, int lockWaitMs) const;
+
+    PendingSettingsChanges pending;
 };
 } // namespace model

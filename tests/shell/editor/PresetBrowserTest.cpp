@@ -370,6 +370,8 @@ TEST_F (BrowserWindow, StarsAreKeptInTheSettingsFileAcrossInstances)
 
     clickStar (*a.objectList->rows[1]);
     clickStar (*b.objectList->rows[4]); // b never saw a's star
+    ASSERT_TRUE (first.controller().plugin.settings.waitUntilStored (5000));
+    ASSERT_TRUE (second.controller().plugin.settings.waitUntilStored (5000));
     pump();
     EXPECT_EQ (onDisk(), (model::Favorites { { pairOf (idA), pairOf (idB) } }));
 
@@ -386,6 +388,7 @@ TEST_F (BrowserWindow, StarsAreKeptInTheSettingsFileAcrossInstances)
     a.categoryList->rows[favourites]->setSelected (true, false);
     a._selectCategory (favourites, false);
     clickStar (*a.objectList->rows[0]);
+    ASSERT_TRUE (first.controller().plugin.settings.waitUntilStored (5000));
     pump();
     EXPECT_EQ (onDisk(), (model::Favorites { { pairOf (idB) } }));
 }
@@ -420,6 +423,7 @@ TEST_F (BrowserWindow, ARowActsOnThePresetItShowsAfterOthersRenumberThem)
     EXPECT_EQ (w.controller().plugin.getSelection().program, Presets (true).getPresetIndex (-1, "Charlie", "User"));
 
     clickStar (*browser.objectList->rows[2]);
+    ASSERT_TRUE (w.controller().plugin.settings.waitUntilStored (5000));
     pump();
     EXPECT_EQ (onDisk(), (model::Favorites { { std::make_pair (std::string ("User"), std::string ("Charlie")) } }));
 }

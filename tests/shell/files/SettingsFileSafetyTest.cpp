@@ -109,6 +109,28 @@ TEST_F (SettingsFileSafety, ADamagedFileIsKeptAsideWithANotice)
     }
 }
 
+// Every damage kept a copy: 30 damages left 31 files beside the settings. Only the newest few stay.
+TEST_F (SettingsFileSafety, OnlyTheNewestDamagedCopiesAreKept)
+{
+    ASSERT_TRUE (model::getAppDataFolder().createDirectory());
+    const auto folder = model::getAppDataFolder();
+    // Someone's own file of a like name is not ours to delete.
+    ASSERT_TRUE (folder.getChildFile ("settings.xml.damaged-notes").replaceWithText ("mine"));
+
+    for (int i = 0; i < 30; ++i)
+    {
+        ASSERT_TRUE (file.replaceWithText ("damage " + juce::String (i)));
+        model::Settings s;
+        ASSERT_TRUE (s.toggleFavouritePreset ("Bass", "Aero " + std::to_string (i)));
+    }
+
+    juce::StringArray kept;
+    for (const auto& f : folder.findChildFiles (juce::File::findFiles, false, "settings.xml.damaged-*"))
+        kept.add (f.loadFileAsString());
+    kept.sort (false);
+    EXPECT_EQ (kept, juce::StringArray ({ "damage 27", "damage 28", "damage 29", "mine" }));
+}
+
 // settings.xml replaced by a folder: the star cannot be stored, and the user is told.
 TEST_F (SettingsFileSafety, AStarThatCannotBeStoredIsReportedToTheUser)
 {
@@ -119,6 +141,7 @@ TEST_F (SettingsFileSafety, AStarThatCannotBeStoredIsReportedToTheUser)
     const Presets catalogue (true);
     const auto lists = PresetBrowserContents::build (catalogue, {}, 0).categories;
     PresetBrowserContents::favouriteToggled (c.controller(), catalogue, lists, 0, 0);
+    EXPECT_FALSE (c.controller().plugin.settings.waitUntilStored (5000));
     shelltest::pump();
 
     ASSERT_EQ (broadcasts.messages.size(), 1);

@@ -77,6 +77,8 @@ FileLock::FileLock (const juce::File& lockFile, int timeoutMs)
         if (isUnsupported (e))
             unavailable = true;
         else
+            heldElsewhere = e == EWOULDBLOCK;
+        if (! unavailable)
             error = e == EWOULDBLOCK ? path + " is held by another program" : "could not lock " + path + ": " + juce::String (std::strerror (e));
         ::close (f);
         return;

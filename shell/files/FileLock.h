@@ -22,6 +22,9 @@ public:
     // caller goes on without one, still merging with what the file holds as usual.
     bool isUnavailableHere() const noexcept { return unavailable; }
 
+    // Not locked because another holder kept the lock past the timeout: worth trying again.
+    bool isHeldElsewhere() const noexcept { return heldElsewhere; }
+
     const juce::String& getError() const noexcept { return error; } // why it is not locked
 
     FileLock (const FileLock&) = delete;
@@ -30,6 +33,7 @@ public:
 private:
     int fd = -1;
     bool unavailable = false;
+    bool heldElsewhere = false;
     juce::String error;
 };
 } // namespace userfiles

@@ -35,12 +35,9 @@ juce::File lockFileFor (const juce::File& settingsFile)
     return settingsFile.getSiblingFile (settingsFile.getFileName() + ".lock");
 }
 
-// The lock's own words after the path (which may hold any word): "... is held by another program".
-bool isHeldByAnotherProgram (const userfiles::FileLock& lock, const juce::File& lockFile)
+bool isHeldByAnotherProgram (const userfiles::FileLock& lock)
 {
-    const auto& error = lock.getError();
-    const auto path = lockFile.getFullPathName();
-    return ! lock.isLocked() && (error.contains (path) ? error.fromLastOccurrenceOf (path, false, false) : error).contains ("held");
+    return ! lock.isLocked() && lock.isHeldElsewhere();
 }
 
 // A copy of a damaged file: "settings.xml.damaged-<yyyymmdd-hhmmss>", with "-<n>" added for
@@ -280,7 +277,7 @@ Settings::SaveResult Settings::store (const std::function<void (Settings&)>& cha
     if (! lock.isLocked())
     {
         change (result);
-        return { false, cannotStore (lock.getError()), isHeldByAnotherProgram (lock, lockFile) };
+        return { false, cannotStore (lock.getError()), isHeldByAnotherProgram (lock) };
     }
 
     juce::MemoryBlock data;

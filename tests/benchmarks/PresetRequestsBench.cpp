@@ -172,3 +172,15 @@ static void BM_PresetBrowserOpen (benchmark::State& state)
     }
 }
 BENCHMARK (BM_PresetBrowserOpen)->Arg (10000)->Unit (benchmark::kMillisecond)->Iterations (5);
+
+// The catalogue scan that every request and the tool bar make.
+static void BM_PresetScan (benchmark::State& state)
+{
+    fillUserFolder ((int) state.range (0));
+    for (auto _ : state)
+    {
+        Presets catalogue (true);
+        benchmark::DoNotOptimize (catalogue.presets.data());
+    }
+}
+BENCHMARK (BM_PresetScan)->Arg (10000)->Unit (benchmark::kMillisecond);

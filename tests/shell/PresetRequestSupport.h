@@ -2,6 +2,7 @@
 
 // Notices and user preset files for the tests of preset requests.
 #include "shell/ControllerFixture.h"
+#include "shell/presets/UserFolderLock.h"
 
 namespace shelltest
 {
@@ -14,12 +15,14 @@ inline const juce::String cannotSave = utf8 ("\xe9\x94\x99\xe8\xaf\xaf\xef\xbc\x
 inline const juce::String cannotLoad = utf8 ("\xe9\x94\x99\xe8\xaf\xaf\xef\xbc\x9a\xe6\x97\xa0\xe6\xb3\x95\xe8\xbd\xbd\xe5\x85\xa5\xe9\xa2\x84\xe7\xbd\xae");
 inline const juce::String cannotDelete = utf8 ("\xe9\x94\x99\xe8\xaf\xaf\xef\xbc\x9a\xe6\x97\xa0\xe6\xb3\x95\xe5\x88\xa0\xe9\x99\xa4\xe9\xa2\x84\xe7\xbd\xae");
 
-// Names of the files in the user preset folder (hidden ones included), without extension.
+// Names of the files in the user preset folder (hidden ones included, the folder's lock file
+// aside), without extension.
 inline juce::StringArray userFiles()
 {
     juce::StringArray names;
     for (const auto& f : Controller::userFolder().findChildFiles (juce::File::findFiles, false))
-        names.add (f.getFileNameWithoutExtension());
+        if (f != UserFolderLock::lockFileFor (Controller::userFolder()))
+            names.add (f.getFileNameWithoutExtension());
     names.sort (false);
     return names;
 }

@@ -159,3 +159,26 @@ TEST (PresetFileSafety, RenameAndDeleteRacingInTwoProcessesHaveOneWinnerEach)
     }
     Controller::userFolder().deleteRecursively();
 }
+
+// A user folder whose lock another program keeps: rename and delete give up after a short wait
+// and say the folder is busy, leaving the preset, the selection and the sound as they were.
+TEST (PresetFileSafety, AFolderLockedElsewhereMakesRenameAndDeleteSayBusy)
+{
+    Controller c;
+    makeUserPreset ("Held");
+    c.post<PresetEvent> (selectPreset, indexOf ("Held"));
+    waitForProgramChange (c);
+    const auto before = c.model().getSelection();
+
+    const userfiles::FileLock elsewhere (UserFolderLock::lockFileFor (Controller::userFolder()), 0);
+    ASSERT_TRUE (elsewhere.isLocked());
+    c.post<PresetEvent> (renamePreset, before.program, "Other", "Held", "User", "User");
+    c.post<PresetEvent> (deletePreset, before.program, "Held;;User", juce::String(), juce::String(), "User");
+
+    ASSERT_EQ (c.notices.size(), 2);
+    for (const auto& notice : c.notices)
+        EXPECT_TRUE (notice.startsWith (folderBusy + "\n")) << notice;
+    EXPECT_EQ (userFiles(), juce::StringArray ("Held"));
+    EXPECT_EQ (c.model().getSelection().name, "Held");
+    EXPECT_FALSE (c.synth().isTimerRunning());
+}

@@ -89,25 +89,37 @@ static void BM_PresetSave (benchmark::State& state)
 }
 BENCHMARK (BM_PresetSave)->Arg (5000)->Arg (10000)->Arg (20000)->Unit (benchmark::kMillisecond)->Iterations (5);
 
-static void BM_PresetDelete (benchmark::State& state)
+// Times one request per iteration; making it and checking its effect are not timed.
+template <typename Prepare, typename Check>
+void timeRequests (benchmark::State& state, OpenPlugin& plugin, Prepare prepare, Check check)
 {
-    fillUserFolder ((int) state.range (0));
-    OpenPlugin plugin;
     for (auto _ : state)
     {
         state.PauseTiming();
-        userFile ("User preset 1").copyFileTo (userFile ("Victim"));
-        auto request = named (deletePreset, "Victim");
-        request.newName = "Victim;;User";
+        const PresetEvent request = prepare();
         state.ResumeTiming();
 
         plugin.request (request);
 
         state.PauseTiming();
-        if (userFile ("Victim").exists())
-            state.SkipWithError ("not deleted");
+        if (const char* problem = check())
+            state.SkipWithError (problem);
         state.ResumeTiming();
     }
+}
+
+static void BM_PresetDelete (benchmark::State& state)
+{
+    fillUserFolder ((int) state.range (0));
+    OpenPlugin plugin;
+    timeRequests (state, plugin, []
+    {
+        userFile ("User preset 1").copyFileTo (userFile ("Victim"));
+        auto request = named (deletePreset, "Victim");
+        request.newName = "Victim;;User";
+        return request;
+    },
+    [] { return userFile ("Victim").exists() ? "not deleted" : nullptr; });
 }
 BENCHMARK (BM_PresetDelete)->Arg (10000)->Unit (benchmark::kMillisecond)->Iterations (5);
 
@@ -115,22 +127,14 @@ static void BM_PresetRename (benchmark::State& state)
 {
     fillUserFolder ((int) state.range (0));
     OpenPlugin plugin;
-    bool forth = true;
-    for (auto _ : state)
+    bool forth = false;
+    auto target = [&forth] { return juce::String (forth ? "Renamed" : "User preset 7"); };
+    timeRequests (state, plugin, [&]
     {
-        state.PauseTiming();
-        const juce::String from = forth ? "User preset 7" : "Renamed", to = forth ? "Renamed" : "User preset 7";
-        const auto request = named (renamePreset, from, to);
         forth = ! forth;
-        state.ResumeTiming();
-
-        plugin.request (request);
-
-        state.PauseTiming();
-        if (! userFile (to).existsAsFile())
-            state.SkipWithError ("not renamed");
-        state.ResumeTiming();
-    }
+        return named (renamePreset, forth ? "User preset 7" : "Renamed", target());
+    },
+    [&] { return userFile (target()).existsAsFile() ? nullptr : "not renamed"; });
 }
 BENCHMARK (BM_PresetRename)->Arg (10000)->Unit (benchmark::kMillisecond)->Iterations (6);
 
@@ -139,20 +143,9 @@ static void BM_PresetSelect (benchmark::State& state)
     fillUserFolder ((int) state.range (0));
     OpenPlugin plugin;
     int k = 0;
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        const auto name = "User preset " + juce::String (1 + (k++ % 2) * 500);
-        const auto request = named (selectPreset, name);
-        state.ResumeTiming();
-
-        plugin.request (request);
-
-        state.PauseTiming();
-        if (plugin.controller().plugin.getPresetName() != name)
-            state.SkipWithError ("not selected");
-        state.ResumeTiming();
-    }
+    auto name = [&k] { return "User preset " + juce::String (1 + (k % 2) * 500); };
+    timeRequests (state, plugin, [&] { ++k; return named (selectPreset, name()); },
+                  [&] { return plugin.controller().plugin.getPresetName() == name() ? nullptr : "not selected"; });
 }
 BENCHMARK (BM_PresetSelect)->Arg (10000)->Unit (benchmark::kMillisecond)->Iterations (6);
 

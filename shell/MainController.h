@@ -107,10 +107,10 @@ private:
 
     // The model names a preset only once the synthesizer plays it: a selection of a
     // catalogue preset waits here for the end of the synthesizer's program change.
-    void selectWhenLoaded (int program, const juce::String& name, const juce::String& category);
+    void selectWhenLoaded (int program, const juce::String& name, const juce::String& category, const juce::String& folder);
     void programChangeEnded (int program, bool loaded);
     void playFirstPreset (TavikSynthAudioProcessor&);
-    model::Plugin::Selection waitingSelection { -1, {}, {} };
+    model::Plugin::Selection waitingSelection { -1, {}, {}, {} };
 
     AsyncEventManager listenerCalls;
 };

@@ -4,7 +4,10 @@
 #include "shell/MainController.h"
 #include "shell/files/UserFileWriter.h"
 #include "shell/presets/Presets.h"
+#include "shell/presets/UserFolderLock.h"
 #include "synth/TavikSynthAudioProcessor.h"
+
+#include <unordered_set>
 
 namespace
 {
@@ -14,6 +17,7 @@ const char* const errorCannotRename = "\xe9\x94\x99\xe8\xaf\xaf\xef\xbc\x9a\xe6\
 const char* const errorCannotSave = "\xe9\x94\x99\xe8\xaf\xaf\xef\xbc\x9a\xe6\x97\xa0\xe6\xb3\x95\xe4\xbf\x9d\xe5\xad\x98\xe9\xa2\x84\xe7\xbd\xae";
 const char* const errorCannotLoad = "\xe9\x94\x99\xe8\xaf\xaf\xef\xbc\x9a\xe6\x97\xa0\xe6\xb3\x95\xe8\xbd\xbd\xe5\x85\xa5\xe9\xa2\x84\xe7\xbd\xae";
 const char* const errorCannotDelete = "\xe9\x94\x99\xe8\xaf\xaf\xef\xbc\x9a\xe6\x97\xa0\xe6\xb3\x95\xe5\x88\xa0\xe9\x99\xa4\xe9\xa2\x84\xe7\xbd\xae";
+const char* const errorFolderBusy = "\xe9\x94\x99\xe8\xaf\xaf\xef\xbc\x9a\xe9\xa2\x84\xe7\xbd\xae\xe6\x96\x87\xe4\xbb\xb6\xe5\xa4\xb9\xe6\xad\xa3\xe8\xa2\xab\xe5\x8f\xa6\xe4\xb8\x80\xe4\xb8\xaa\xe7\xa8\x8b\xe5\xba\x8f\xe4\xbd\xbf\xe7\x94\xa8\xef\xbc\x8c\xe8\xaf\xb7\xe7\xa8\x8d\xe5\x90\x8e\xe5\x86\x8d\xe8\xaf\x95";
 
 
 juce::String utf8 (const char* text) { return juce::String (juce::CharPointer_UTF8 (text)); }
@@ -31,7 +35,7 @@ bool isValidIndex (const Presets& cat, int index) { return index >= 0 && index <
 // -1 when it is gone. A request without names goes by its number alone.
 int resolve (const Presets& cat, const PresetEvent& event)
 {
-    return cat.getPresetIndex (event.programNumber, event.presetName, event.presetCategory);
+    return cat.getPresetIndex (event.programNumber, event.presetName, event.presetCategory, event.presetFolder);
 }
 
 bool namesAPreset (const PresetEvent& event) { return event.presetName.isNotEmpty() && event.presetCategory.isNotEmpty(); }
@@ -45,6 +49,22 @@ const Presets::Preset* findByName (const Presets& cat, const juce::String& name,
         if (p.name == name && (categoryIdx < 0 || (p.category != nullptr && p.category->idx == categoryIdx)))
             return &p;
     return nullptr;
+}
+
+// The numbers k of the names "User preset k" that category `categoryIdx` holds.
+std::unordered_set<int> numbersOfSavedPresets (const Presets& cat, int categoryIdx)
+{
+    static const juce::String prefix ("User preset ");
+    std::unordered_set<int> numbers;
+    for (const auto& p : cat.presets)
+    {
+        if (p.category == nullptr || p.category->idx != categoryIdx || ! p.name.startsWith (prefix))
+            continue;
+        const auto digits = p.name.substring (prefix.length());
+        if (digits.containsOnly ("0123456789") && digits.length() < 9 && juce::String (digits.getIntValue()) == digits)
+            numbers.insert (digits.getIntValue());
+    }
+    return numbers;
 }
 
 const Presets::Category* findCategory (const Presets& cat, const juce::String& name)
@@ -107,7 +127,10 @@ void MainController::selectRequested (const PresetEvent& event)
     }
 
     if (isValidIndex (cat, n))
-        selectWhenLoaded (n, cat.presets[(size_t) n].name, categoryNameOf (cat.presets[(size_t) n]));
+    {
+        const auto chosen = cat.identityOf (n);
+        selectWhenLoaded (chosen.index, chosen.name, chosen.category, chosen.folder);
+    }
     else
         plugin.select (n, {}, {});
 
@@ -115,12 +138,12 @@ void MainController::selectRequested (const PresetEvent& event)
     refreshAfterPresetRequest (false);
 }
 
-void MainController::selectWhenLoaded (int program, const juce::String& name, const juce::String& category)
+void MainController::selectWhenLoaded (int program, const juce::String& name, const juce::String& category, const juce::String& folder)
 {
     // Another hosted processor tells nothing about its loads: it is named at once.
     if (getSynth() == nullptr)
-        return plugin.select (program, name, category);
-    waitingSelection = { program, name, category };
+        return plugin.select (program, name, category, folder);
+    waitingSelection = { program, name, category, folder };
 }
 
 void MainController::programChangeEnded (int program, bool loaded)
@@ -135,16 +158,17 @@ void MainController::programChangeEnded (int program, bool loaded)
 
     if (program == waitingSelection.program)
     {
-        plugin.select (program, waitingSelection.name, waitingSelection.category);
+        plugin.select (program, waitingSelection.name, waitingSelection.category, waitingSelection.folder);
     }
     else
     {
         const Presets cat (true);
         if (! isValidIndex (cat, program))
             return;
-        plugin.select (program, cat.presets[(size_t) program].name, categoryNameOf (cat.presets[(size_t) program]));
+        const auto loadedPreset = cat.identityOf (program);
+        plugin.select (program, loadedPreset.name, loadedPreset.category, loadedPreset.folder);
     }
-    waitingSelection = { -1, {}, {} };
+    waitingSelection = { -1, {}, {}, {} };
     refreshAfterPresetRequest (false);
 }
 
@@ -157,7 +181,7 @@ void MainController::playFirstPreset (TavikSynthAudioProcessor& synth)
     juce::MemoryBlock sound;
     first.read (sound);
     if (synth.setState (sound.getData(), (int) sound.getSize(), false))
-        plugin.select (first.idx, first.name, categoryNameOf (first));
+        plugin.select (first.idx, first.name, categoryNameOf (first), Presets::folderNameOf (first));
 }
 
 void MainController::saveRequested()
@@ -165,11 +189,11 @@ void MainController::saveRequested()
     // The current sound is saved even when its preset is no longer listed (deleted by
     // another instance, or gone before the project was reopened): that keeps it.
     Presets cat (true);
-    const auto previous = plugin.getSelection();
 
     juce::File folder;
-    if (auto* user = findCategory (cat, "User"))
-        folder = user->folder;
+    const auto* userCategory = findCategory (cat, "User");
+    if (userCategory != nullptr)
+        folder = userCategory->folder;
     if (folder == juce::File())
         folder = cat.presetsFolder.getChildFile ("User");
 
@@ -187,21 +211,20 @@ void MainController::saveRequested()
     if (sound.isEmpty())
         return fail ({});
 
-    // The first "User preset k" that is neither in the catalogue nor on disk. The file takes
-    // its name only when complete and only if nothing has it by then, so a preset that
-    // another instance or process saved meanwhile is never overwritten: the next k is tried.
+    // The first "User preset k" that the scan does not list. The file takes its name only when
+    // complete and only if nothing has it by then, so a preset that another instance or process
+    // saved meanwhile is never overwritten: the next k is tried.
     constexpr int maxNumber = 100000;
+    const auto taken = userCategory != nullptr ? numbersOfSavedPresets (cat, userCategory->idx) : std::unordered_set<int>();
     juce::String name;
-    const auto* userCategory = findCategory (cat, "User");
     for (int k = 1;; ++k)
     {
         if (k > maxNumber)
             return fail ("no free preset name in " + folder.getFullPathName());
-
-        name = "User preset " + juce::String (k);
-        if (userCategory != nullptr && findByName (cat, name, userCategory->idx) != nullptr)
+        if (taken.count (k) != 0)
             continue;
 
+        name = "User preset " + juce::String (k);
         juce::String error;
         const auto created = userfiles::createNewFile (folder.getChildFile (name + cat.extension), sound.getData(), sound.getSize(), error);
         if (created == userfiles::Creation::created)
@@ -216,7 +239,7 @@ void MainController::saveRequested()
     if (saved == nullptr)
         return fail ({});
 
-    plugin.select (saved->idx, name, "User");
+    plugin.select (saved->idx, name, "User", Presets::folderNameOf (*saved));
     refreshAfterPresetRequest (true);
 }
 
@@ -247,17 +270,26 @@ void MainController::renameRequested (const PresetEvent& event)
 
     const auto folder = p.presetFile.getParentDirectory();
     const auto target = folder.getChildFile (newName + p.presetFile.getFileExtension());
+    {
+        // Under the folder's lock the preset must still be there: another process that renamed
+        // or deleted it first wins, and this request says so instead of reporting success.
+        const UserFolderLock lock (folder);
+        if (lock.isBusy())
+            return postError (withReason (errorFolderBusy, lock.getError()));
+        if (! p.presetFile.existsAsFile())
+            return postError (utf8 (errorNoSuchPreset));
 
-    // An existing target (possibly the same file under another letter case) is never replaced.
-    if (target.getParentDirectory() != folder || target.exists())
-        return postError (utf8 (errorCannotRename));
-    juce::String error;
-    if (userfiles::moveToNewName (p.presetFile, target, error) != userfiles::Creation::created)
-        return postError (withReason (errorCannotRename, error));
+        // An existing target (possibly the same file under another letter case) is never replaced.
+        if (target.getParentDirectory() != folder || target.exists())
+            return postError (utf8 (errorCannotRename));
+        juce::String error;
+        if (userfiles::moveToNewName (p.presetFile, target, error) != userfiles::Creation::created)
+            return postError (withReason (errorCannotRename, error));
+    }
 
     cat.scanPresets();
     const auto* renamed = findByName (cat, newName, c);
-    plugin.select (renamed != nullptr ? renamed->idx : -1, newName, categoryName);
+    plugin.select (renamed != nullptr ? renamed->idx : -1, newName, categoryName, folder.getFileName());
     refreshAfterPresetRequest (false);
 }
 
@@ -267,28 +299,40 @@ void MainController::deleteRequested (const PresetEvent& event)
     auto selection = plugin.getSelection();
     const auto [name, category] = event.getNameAndCategory();
 
-    const int d = cat.getPresetIndex (event.programNumber, name, category);
+    const int d = cat.getPresetIndex (event.programNumber, name, category, event.presetFolder);
     if (! isValidIndex (cat, d))
         return postError (utf8 (errorNoSuchPreset));
 
     // A factory preset stays listed (it is built in); only the selection moves off it. A user
     // file that cannot be deleted (a read-only folder) keeps its preset, the selection and the sound.
-    if (! cat.presets[(size_t) d].isFactoryPreset())
-        if (const auto deleted = userfiles::deleteFile (cat.presets[(size_t) d].presetFile); deleted.failed())
+    if (const auto& doomed = cat.presets[(size_t) d]; ! doomed.isFactoryPreset())
+    {
+        // Under the folder's lock the preset must still be there: one renamed or deleted by
+        // another process first is not reported deleted by this one.
+        const UserFolderLock lock (doomed.presetFile.getParentDirectory());
+        if (lock.isBusy())
+            return postError (withReason (errorFolderBusy, lock.getError()));
+        if (! doomed.presetFile.existsAsFile())
+            return postError (utf8 (errorNoSuchPreset));
+        if (const auto deleted = userfiles::deleteFile (doomed.presetFile); deleted.failed())
             return postError (withReason (errorCannotDelete, deleted.getErrorMessage()));
+    }
 
     // The selection is the deleted preset when it resolves to it in this scan: its stored
     // number alone may be stale.
-    if (d == cat.getPresetIndex (selection.program, selection.name, selection.category))
-        selection = { d - 1, {}, {} };
+    if (d == cat.getPresetIndex (selection.program, selection.name, selection.category, selection.folder))
+        selection = { d - 1, {}, {}, {} };
 
     cat.scanPresets();
     if (cat.presets.empty())
         return refreshAfterPresetRequest (false);
 
-    const int j = cat.getPresetIndex (selection.program, selection.name, selection.category);
+    const int j = cat.getPresetIndex (selection.program, selection.name, selection.category, selection.folder);
     if (isValidIndex (cat, j))
-        selectWhenLoaded (j, cat.presets[(size_t) j].name, categoryNameOf (cat.presets[(size_t) j]));
+    {
+        const auto chosen = cat.identityOf (j);
+        selectWhenLoaded (chosen.index, chosen.name, chosen.category, chosen.folder);
+    }
     else
         plugin.select (j, {}, {});
 

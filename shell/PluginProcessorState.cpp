@@ -114,7 +114,7 @@ void TavikStudioAudioProcessor::load (const void* data, int sizeInBytes, bool is
         if (loaded >= 0)
         {
             const auto& p = cat.presets[(size_t) loaded];
-            model.select (loaded, p.name, p.category != nullptr ? p.category->name : juce::String());
+            model.select (loaded, p.name, p.category != nullptr ? p.category->name : juce::String(), Presets::folderNameOf (p));
         }
 
         controller.takeMasterVolumeFromSynth();

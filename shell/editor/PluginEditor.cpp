@@ -170,7 +170,7 @@ void TavikStudioAudioProcessorEditor::showPresets()
     const auto catalogue = std::make_shared<const Presets> (true);
     const auto& model = controller->plugin;
     const auto selection = model.getSelection();
-    const int current = catalogue->getPresetIndex (selection.program, selection.name, selection.category);
+    const int current = catalogue->getPresetIndex (selection.program, selection.name, selection.category, selection.folder);
 
     // Each handler reaches the controller through the processor, so a click after unload asks nothing.
     presetBrowser.onObjectSelected = [this, catalogue] (int category, int row)

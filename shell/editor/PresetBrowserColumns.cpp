@@ -193,7 +193,10 @@ void ObjectListPanel::add (const juce::String& name, const juce::String& detail,
 
     rows.add (row);
     content.addAndMakeVisible (row);
-    sizeContent (content, content.getWidth(), row->getBottom(), getHeight());
+    // Grown ahead, not row by row: resizing the content tells every row already in it, which
+    // made filling a list of thousands of presets quadratic. resized() sets the exact height.
+    if (row->getBottom() > content.getHeight())
+        sizeContent (content, content.getWidth(), juce::jmax (row->getBottom(), 2 * content.getHeight()), getHeight());
     repaint();
 }
 

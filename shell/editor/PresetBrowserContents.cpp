@@ -105,10 +105,14 @@ void PresetBrowserContents::show (ListPanel& browser, PresetBrowserContents cont
     for (const auto& list : browser.categories)
         column.add (list.name, {});
 
+    // Opened on the current preset's list, or on the first: each list filled is thousands of
+    // rows when the user has thousands of presets, so only the one shown is filled.
+    const int c = contents.currentCategory, r = contents.currentRow;
+    const int opened = c >= 0 && r >= 0 && c < column.rows.size() ? c : 0;
     if (! column.rows.isEmpty())
     {
-        column.rows[0]->setSelected (true, false);
-        browser._selectCategory (0, false);
+        column.rows[opened]->setSelected (true, false);
+        browser._selectCategory (opened, false);
     }
 
     browser.title = translated ("\xe9\xa2\x84\xe7\xbd\xae");
@@ -116,14 +120,8 @@ void PresetBrowserContents::show (ListPanel& browser, PresetBrowserContents cont
     browser.resized();
     browser.repaint();
 
-    const int c = contents.currentCategory, r = contents.currentRow;
     if (c >= 0 && r >= 0)
     {
-        if (c < column.rows.size())
-        {
-            column.rows[c]->setSelected (true, false);
-            browser._selectCategory (c, false);
-        }
         auto& grid = *browser.objectList;
         if (r < grid.rows.size())
         {
@@ -145,7 +143,7 @@ void PresetBrowserContents::rowChosen (MainController& controller, const Presets
         return; // a row outside the lists names no preset
     const auto preset = listed.identityOf (id);
     if (auto* bus = controller.getEventHandler())
-        bus->triggerEvent<PresetEvent> ((int) selectPreset, id, juce::String(), preset.name, preset.category);
+        bus->triggerEvent<PresetEvent> ((int) selectPreset, id, juce::String(), preset.name, preset.category, preset.folder);
 }
 
 void PresetBrowserContents::favouriteToggled (MainController& controller, const Presets& listed,

@@ -74,43 +74,55 @@ int PresetSelector::currentIn (const Presets& catalogue) const
     const auto selection = plugin.getSelection();
     if (selection.name.isEmpty() || selection.category.isEmpty())
         return selection.program;
-    return catalogue.getPresetIndex (selection.program, selection.name, selection.category);
+    return catalogue.getPresetIndex (selection.program, selection.name, selection.category, selection.folder);
+}
+
+void PresetSelector::showPreset (const juce::String& name, bool userPreset)
+{
+    presetNameLabel.setText (name, juce::dontSendNotification);
+    isUserPreset = userPreset;
+    renameButton.setVisible (userPreset);
+    deleteButton.setVisible (userPreset);
 }
 
 void PresetSelector::updateFromModel()
 {
+    // Every request ends here: a preset named with its category, and its folder when it is a
+    // user preset, is shown without a scan of what may be thousands of user presets. A factory
+    // preset is built in; a user preset can be renamed and deleted while its file is there.
+    const auto selection = plugin.getSelection();
+    const bool named = selection.name.isNotEmpty() && selection.category.isNotEmpty();
+    if (named && selection.folder.isNotEmpty())
+    {
+        const auto file = Presets (false).userPresetFile (selection.folder, selection.name);
+        return showPreset (selection.name, file.exists() && ! file.isDirectory());
+    }
+    if (named && selection.category != "User")
+        return showPreset (selection.name, false);
+
     const Presets catalogue (true);
     const int i = currentIn (catalogue);
     if (i < 0 || i >= (int) catalogue.presets.size())
     {
         // A preset gone since it was chosen (or since the project was saved) still names the
         // sound that plays; there is no file left to rename or delete.
-        const auto name = plugin.getPresetName();
-        if (name.isNotEmpty() && plugin.getPresetCategory().isNotEmpty())
-        {
-            presetNameLabel.setText (name, juce::dontSendNotification);
-            isUserPreset = false;
-            renameButton.setVisible (false);
-            deleteButton.setVisible (false);
-        }
+        if (named)
+            showPreset (selection.name, false);
         return;
     }
 
     const auto& preset = catalogue.presets[(size_t) i];
-    presetNameLabel.setText (preset.name, juce::dontSendNotification);
     if (preset.category != nullptr)
-    {
-        isUserPreset = preset.category->name == "User";
-        renameButton.setVisible (isUserPreset);
-        deleteButton.setVisible (isUserPreset);
-    }
+        showPreset (preset.name, preset.category->name == "User");
+    else
+        presetNameLabel.setText (preset.name, juce::dontSendNotification);
 }
 
 void PresetSelector::selectNamed (const Presets& catalogue, int program)
 {
     const auto target = catalogue.identityOf (program);
     if (auto* bus = getEventHandler())
-        bus->triggerEvent<PresetEvent> ((int) selectPreset, program, juce::String(), target.name, target.category);
+        bus->triggerEvent<PresetEvent> ((int) selectPreset, program, juce::String(), target.name, target.category, target.folder);
 }
 
 void PresetSelector::previous()
@@ -180,7 +192,7 @@ void PresetSelector::renameEditorClosed()
     // renumbered the user presets meanwhile.
     const auto selection = plugin.getSelection();
     if (auto* bus = getEventHandler())
-        bus->triggerEvent<PresetEvent> ((int) renamePreset, selection.program, typed, selection.name, selection.category);
+        bus->triggerEvent<PresetEvent> ((int) renamePreset, selection.program, typed, selection.name, selection.category, selection.folder);
 }
 
 void PresetSelector::askToDelete()
@@ -190,9 +202,7 @@ void PresetSelector::askToDelete()
     if (i < 0 || i >= (int) catalogue.presets.size())
         return;
 
-    const auto& preset = catalogue.presets[(size_t) i];
-    const auto presetName = preset.name;
-    const auto categoryName = preset.category != nullptr ? preset.category->name : juce::String();
+    const auto preset = catalogue.identityOf (i);
 
     // The confirmation shows in this instance's window only.
     auto* bus = getEventHandler();
@@ -204,16 +214,16 @@ void PresetSelector::askToDelete()
     juce::Component::SafePointer<PresetSelector> self (this);
     NotificationEvent (translated ("\xe5\x88\xa0\xe9\x99\xa4\xe9\xa2\x84\xe8\xae\xbe"),
                        translated ("\xe6\x98\xaf\xe5\x90\xa6\xe7\xa1\xae\xe5\xae\x9e\xe8\xa6\x81\xe5\x88\xa0\xe9\x99\xa4\xe9\xa2\x84\xe8\xae\xbe\xef\xbc\x9f"),
-                       true, [self, presetName, categoryName, i] { confirmDelete (self, presetName, categoryName, i); })
+                       true, [self, preset] { confirmDelete (self, preset); })
         .send (bus);
 }
 
-void PresetSelector::confirmDelete (juce::Component::SafePointer<PresetSelector> selector, const juce::String& presetName,
-                                    const juce::String& categoryName, int program)
+void PresetSelector::confirmDelete (juce::Component::SafePointer<PresetSelector> selector, const Presets::Identity& preset)
 {
     if (auto* s = selector.getComponent())
         if (auto* bus = s->getEventHandler())
-            bus->triggerEvent<PresetEvent> ((int) deletePreset, program, presetName + ";;" + categoryName);
+            bus->triggerEvent<PresetEvent> ((int) deletePreset, preset.index, preset.name + ";;" + preset.category,
+                                            juce::String(), juce::String(), preset.folder);
 }
 
 juce::Rectangle<int> PresetSelector::getNameArea() const

@@ -3,6 +3,7 @@
 #include "shell/editor/SvgToggleButton.h"
 #include "shell/events/GObject.h"
 #include "shell/model/Plugin.h"
+#include "shell/presets/Presets.h"
 #include "ui/SvgAndTextButton.h"
 
 #include <functional>
@@ -47,10 +48,9 @@ public:
     SvgAndTextButton deleteButton { {}, "delete" };
     bool isUserPreset = false;
 
-    // The delete confirmation's OK: queues the delete when the selector still exists. The
-    // number only tells apart presets of one name in two user folders; the names decide.
-    static void confirmDelete (juce::Component::SafePointer<PresetSelector> selector, const juce::String& presetName,
-                               const juce::String& categoryName, int program = -1);
+    // The delete confirmation's OK: queues the delete of the preset the question was about
+    // (its names and user folder decide, the number is only a hint) when the selector still exists.
+    static void confirmDelete (juce::Component::SafePointer<PresetSelector> selector, const Presets::Identity& preset);
 
     void previous();
     void next();
@@ -62,6 +62,7 @@ private:
     // The current preset's number in `catalogue`: found by the model's names when its stored
     // number is stale, -1 when it is gone; a selection without names goes by its number.
     int currentIn (const Presets& catalogue) const;
+    void showPreset (const juce::String& name, bool userPreset);
     // Queues a select of preset `program` of `catalogue`, named as that scan lists it.
     void selectNamed (const Presets& catalogue, int program);
     void renameEditorClosed();

@@ -16,8 +16,12 @@ RowObject::RowObject (const juce::String& rowName, const juce::String& rowDetail
             onFavouriteToggled();
     };
     star.toggleMode = true;
-    star.activeLevel.setTargetValue (favourite > 0 ? 1.0f : 0.0f);
-    star.startTimerUnlessRunning();
+    // Only an active star has a fade to run: an idle timer per row adds up in a list of thousands.
+    if (favourite > 0)
+    {
+        star.activeLevel.setTargetValue (1.0f);
+        star.startTimerUnlessRunning();
+    }
 
     if (favourite >= 0)
         addAndMakeVisible (star);

@@ -25,9 +25,11 @@ struct PresetEvent : public EventHandler::Event
 {
     PresetEvent() = default;
     PresetEvent (int typeToUse, int programNumberToUse = -1, juce::String newNameToUse = {},
-                 juce::String presetNameToUse = {}, juce::String presetCategoryToUse = {})
+                 juce::String presetNameToUse = {}, juce::String presetCategoryToUse = {},
+                 juce::String presetFolderToUse = {})
         : type (typeToUse), programNumber (programNumberToUse), newName (std::move (newNameToUse)),
-          presetName (std::move (presetNameToUse)), presetCategory (std::move (presetCategoryToUse)) {}
+          presetName (std::move (presetNameToUse)), presetCategory (std::move (presetCategoryToUse)),
+          presetFolder (std::move (presetFolderToUse)) {}
 
     int type = selectPreset;
     int programNumber = -1;
@@ -39,6 +41,9 @@ struct PresetEvent : public EventHandler::Event
     // Not part of the broadcast text: only the request to show the browser is broadcast.
     juce::String presetName;
     juce::String presetCategory;
+    // The user folder that holds it ("User", "User.old"), for a select, rename or delete:
+    // folders may hold the same name. Empty: the first folder of the category that has it.
+    juce::String presetFolder;
 
     juce::ValueTree toValueTree() const;
     static PresetEvent fromValueTree (const juce::ValueTree&);

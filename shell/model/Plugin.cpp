@@ -77,15 +77,16 @@ Plugin::Plugin (std::weak_ptr<sequencer::Sequencer> sequencerToUse, TavikStudioA
 Plugin::Selection Plugin::getSelection() const
 {
     const juce::SpinLock::ScopedLockType sl (namesLock);
-    return { currentProgram.load(), presetName, presetCategory };
+    return { currentProgram.load(), presetName, presetCategory, presetFolder };
 }
 
-void Plugin::select (int program, const juce::String& name, const juce::String& category)
+void Plugin::select (int program, const juce::String& name, const juce::String& category, const juce::String& folder)
 {
     const juce::SpinLock::ScopedLockType sl (namesLock);
     currentProgram = program;
     presetName = name;
     presetCategory = category;
+    presetFolder = folder;
 }
 
 juce::String Plugin::getPresetName() const
@@ -115,7 +116,7 @@ void Plugin::setPresetCategory (const juce::String& category)
 size_t Plugin::serialize (juce::MemoryBlock& block) const
 {
     const auto start = block.getSize();
-    auto [program, name, category] = getSelection();
+    auto [program, name, category, folder] = getSelection();
     juce::ignoreUnused (program); // the block stores names; the number is found again on restore
 
     appendValue (block, (std::int32_t) pluginType.load());
@@ -128,6 +129,11 @@ size_t Plugin::serialize (juce::MemoryBlock& block) const
     appendValue (block, (std::uint8_t) 0);
     appendValue (block, (std::int32_t) editorWidth.load());
     appendValue (block, (std::int32_t) editorHeight.load());
+    if (folder.isNotEmpty())
+    {
+        appendValue (block, presetFolderMarker);
+        StringSerializer<juce::String> (folder).save (block);
+    }
     return block.getSize() - start;
 }
 
@@ -140,7 +146,7 @@ size_t Plugin::unserialize (const juce::MemoryBlock& block, size_t offset)
 size_t Plugin::unserialize (const juce::MemoryBlock& block, size_t offset, const Presets& catalogue)
 {
     FieldReader reader (block, offset);
-    auto [program, name, category] = getSelection();
+    auto [program, name, category, folder] = getSelection();
 
     readAtomic (reader, pluginType);
     std::uint8_t muteByte = 0;
@@ -150,7 +156,8 @@ size_t Plugin::unserialize (const juce::MemoryBlock& block, size_t offset, const
     reader.read (program);
 
     std::uint32_t marker = 0;
-    if (reader.peek (marker) && marker == pluginModelMarker)
+    const bool currentForm = reader.peek (marker) && marker == pluginModelMarker;
+    if (currentForm)
     {
         reader.advance (sizeof (marker));
         reader.advance (StringSerializer<juce::String> (name).load (block, reader.position()));
@@ -167,13 +174,30 @@ size_t Plugin::unserialize (const juce::MemoryBlock& block, size_t offset, const
         }
     }
 
+    std::uint8_t reserved = 0;
+    reader.read (reserved);
+    readAtomic (reader, editorWidth);
+    readAtomic (reader, editorHeight);
+
+    // A block written before folders were stored (or for a factory preset) names none: the
+    // preset is then found in the first folder that holds its name, as it always was.
+    folder = {};
+    if (currentForm && reader.peek (marker) && marker == presetFolderMarker)
+    {
+        reader.advance (sizeof (marker));
+        reader.advance (StringSerializer<juce::String> (folder).load (block, reader.position()));
+    }
+
     // Resolve by names in the current catalogue. A named preset that is gone (deleted since the
     // project was saved) keeps its names without a number: the project's own sound plays, and
     // the tool bar names that sound, not another preset. Only a nameless one falls back to
     // the catalogue's first preset.
-    const int found = catalogue.getPresetIndex (-1, name, category);
+    const int found = catalogue.getPresetIndex (-1, name, category, folder);
     if (found >= 0)
+    {
         program = found;
+        folder = Presets::folderNameOf (catalogue.presets[(size_t) found]);
+    }
     else if (name.isNotEmpty() && category.isNotEmpty())
         program = -1;
     else if (! catalogue.presets.empty())
@@ -182,14 +206,10 @@ size_t Plugin::unserialize (const juce::MemoryBlock& block, size_t offset, const
         program = 0;
         name = first.name;
         category = first.category != nullptr ? first.category->name : juce::String();
+        folder = Presets::folderNameOf (first);
     }
 
-    select (program, name, category);
-
-    std::uint8_t reserved = 0;
-    reader.read (reserved);
-    readAtomic (reader, editorWidth);
-    readAtomic (reader, editorHeight);
+    select (program, name, category, folder);
     return reader.consumed;
 }
 } // namespace model

@@ -26,6 +26,9 @@ class Plugin
 {
 public:
     static constexpr std::uint32_t pluginModelMarker = 0xBD0898A2u;
+    // Behind the editor's size: the selected user preset's folder name follows. Older readers
+    // stop before it; a block without it names no folder.
+    static constexpr std::uint32_t presetFolderMarker = 0x46505654u;
 
     Plugin (std::weak_ptr<sequencer::Sequencer>, TavikStudioAudioProcessor&);
 
@@ -42,16 +45,18 @@ public:
     std::weak_ptr<sequencer::Sequencer> sequencer;
     TavikStudioAudioProcessor& processor;
 
-    // The selected preset: its number and the names that find it again.
+    // The selected preset: its number and the names that find it again. A user preset also
+    // names its folder, as "User" and "User.old" may hold the same name.
     struct Selection
     {
         int program = 0;
         juce::String name;
         juce::String category;
+        juce::String folder;
     };
 
     Selection getSelection() const;
-    void select (int program, const juce::String& name, const juce::String& category);
+    void select (int program, const juce::String& name, const juce::String& category, const juce::String& folder = {});
 
     juce::String getPresetName() const;
     juce::String getPresetCategory() const;
@@ -72,6 +77,7 @@ private:
     mutable juce::SpinLock namesLock;
     juce::String presetName;
     juce::String presetCategory;
+    juce::String presetFolder;
 
     JUCE_DECLARE_NON_COPYABLE (Plugin)
 };

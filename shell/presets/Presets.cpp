@@ -7,21 +7,63 @@
 
 #include <algorithm>
 #include <map>
+#include <string_view>
+
+#include <dirent.h>
+#include <sys/stat.h>
 
 namespace
 {
-// By name ignoring letter case, as the factory presets are listed; then by exact name and
-// file name, so the order never depends on the file system.
-juce::Array<juce::File> sortedByPresetName (juce::Array<juce::File> files)
+struct ListedFile
 {
-    std::sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b)
+    juce::String name;      // without the extension
+    juce::String fileName;
+    std::string sortKey;    // the name in capitals: byte order is the order of its code points
+};
+
+// The entries of `folder` that are not folders (links followed, as JUCE's listing does) and
+// whose names end with `extension`: one pass over the folder, a stat only for links and
+// entries of unknown type. A folder of ten thousand presets is listed in milliseconds.
+std::vector<ListedFile> listPresetFiles (const juce::File& folder, const juce::String& extension)
+{
+    std::vector<ListedFile> files;
+    const auto path = folder.getFullPathName();
+    DIR* dir = ::opendir (path.toRawUTF8());
+    if (dir == nullptr)
+        return files;
+
+    const auto suffix = extension.toStdString();
+    while (const auto* entry = ::readdir (dir))
     {
-        const auto nameA = a.getFileNameWithoutExtension(), nameB = b.getFileNameWithoutExtension();
-        if (const int c = nameA.compareIgnoreCase (nameB); c != 0)
+        const std::string_view fileName (entry->d_name);
+        if (fileName.size() < suffix.size() || fileName.compare (fileName.size() - suffix.size(), suffix.size(), suffix) != 0)
+            continue;
+
+        bool isFolder = entry->d_type == DT_DIR;
+        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN)
+        {
+            struct stat info {};
+            isFolder = ::fstatat (::dirfd (dir), entry->d_name, &info, 0) == 0 && S_ISDIR (info.st_mode);
+        }
+        if (isFolder)
+            continue;
+
+        auto name = juce::String::fromUTF8 (entry->d_name, (int) fileName.size());
+        auto withoutExtension = name.dropLastCharacters (extension.length());
+        auto sortKey = withoutExtension.toUpperCase().toStdString();
+        files.push_back ({ std::move (withoutExtension), std::move (name), std::move (sortKey) });
+    }
+    ::closedir (dir);
+
+    // By name ignoring letter case, as the factory presets are listed; then by exact name and
+    // file name, so the order never depends on the file system.
+    std::sort (files.begin(), files.end(), [] (const ListedFile& a, const ListedFile& b)
+    {
+        if (const int c = a.sortKey.compare (b.sortKey); c != 0)
             return c < 0;
-        if (const int c = nameA.compare (nameB); c != 0)
+        if (const int c = a.name.compare (b.name); c != 0)
             return c < 0;
-        return a.getFileName().compare (b.getFileName()) < 0;
+        return a.fileName.compare (b.fileName) < 0;
     });
     return files;
 }
@@ -116,12 +158,16 @@ void Presets::scanPresets (const std::vector<Resource>& resources)
         category.folder = userFolder;
         category.firstPresetIndex = (int) presets.size();
 
-        for (const auto& file : sortedByPresetName (userFolder.findChildFiles (juce::File::findFiles, false, "*" + extension)))
+        const auto folderPath = userFolder.getFullPathName() + juce::File::getSeparatorString();
+        auto files = listPresetFiles (userFolder, extension);
+        presets.reserve (presets.size() + files.size());
+        for (auto& file : files)
         {
             Preset preset;
             preset.idx = (int) presets.size();
-            preset.name = file.getFileNameWithoutExtension();
-            preset.presetFile = file;
+            preset.name = std::move (file.name);
+            // The folder's path is already a clean absolute one, and a listed name holds no separator.
+            preset.presetFile = juce::File::createFileWithoutCheckingPath (folderPath + file.fileName);
             presets.push_back (std::move (preset));
         }
 
@@ -148,24 +194,31 @@ void Presets::linkCategories()
     }
 }
 
-int Presets::getPresetIndex (int index, const juce::String& name, const juce::String& categoryName) const
+int Presets::getPresetIndex (int index, const juce::String& name, const juce::String& categoryName,
+                             const juce::String& folderName) const
 {
     const bool valid = index >= 0 && index < (int) presets.size();
 
     if (name.isEmpty() || categoryName.isEmpty())
         return valid ? index : -1;
 
+    auto isIn = [&] (const Category& category)
+    {
+        return category.name == categoryName && (folderName.isEmpty() || category.folder.getFileName() == folderName);
+    };
+
     if (valid)
     {
         const auto& preset = presets[(size_t) index];
-        if (preset.name == name && preset.category != nullptr && preset.category->name == categoryName)
+        if (preset.name == name && preset.category != nullptr && isIn (*preset.category))
             return index;
     }
 
-    // Several user folders may share the category name "User": the first that holds the name.
+    // Several user folders share the category name "User": without a folder name, the first
+    // that holds the name.
     for (const auto& category : categories)
     {
-        if (category.name != categoryName || category.idx < 0)
+        if (category.idx < 0 || ! isIn (category))
             continue;
 
         for (const auto& preset : presets)
@@ -176,13 +229,26 @@ int Presets::getPresetIndex (int index, const juce::String& name, const juce::St
     return -1;
 }
 
+juce::String Presets::folderNameOf (const Preset& preset)
+{
+    return preset.category != nullptr && preset.category->folder != juce::File() ? preset.category->folder.getFileName() : juce::String();
+}
+
+juce::File Presets::userPresetFile (const juce::String& folderName, const juce::String& name) const
+{
+    const bool plainNames = ! folderName.containsChar ('/') && ! name.containsChar ('/') && name != ".." && name != ".";
+    if (! plainNames || folderName.upToLastOccurrenceOf (".", false, false) != "User")
+        return {};
+    return presetsFolder.getChildFile (folderName).getChildFile (name + extension);
+}
+
 Presets::Identity Presets::identityOf (int index) const
 {
     if (index < 0 || index >= (int) presets.size())
-        return { index, {}, {} };
+        return { index, {}, {}, {} };
 
     const auto& preset = presets[(size_t) index];
-    return { index, preset.name, preset.category != nullptr ? preset.category->name : juce::String() };
+    return { index, preset.name, preset.category != nullptr ? preset.category->name : juce::String(), folderNameOf (preset) };
 }
 
 bool Presets::Preset::write (const juce::MemoryBlock& block) const

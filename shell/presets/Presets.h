@@ -59,14 +59,16 @@ public:
     // A preset is a few kilobytes; a bigger user file is refused rather than read.
     static constexpr size_t maxPresetFileSize = 1 << 20;
 
-    // What names a preset across scans: its number in the scan that listed it, with its name
-    // and category name. A later scan finds it again with getPresetIndex, so a request made
-    // from an older listing acts on that very preset or on none.
+    // What names a preset across scans: its number in the scan that listed it, with its name,
+    // category name and, for a user preset, the name of the folder that holds it ("User",
+    // "User.old": both are category "User"). A later scan finds it again with getPresetIndex,
+    // so a request made from an older listing acts on that very preset or on none.
     struct Identity
     {
         int index = -1;
         juce::String name;
         juce::String category;
+        juce::String folder; // empty: a factory preset, or any folder of the category
     };
 
     explicit Presets (bool scan);
@@ -75,9 +77,18 @@ public:
     void scanPresets();
     void scanPresets (const std::vector<Resource>& resources);
 
-    // Confirms that preset `index` has this name and category, or finds it by them; -1 when absent.
-    int getPresetIndex (int index, const juce::String& name, const juce::String& categoryName) const;
-    int getPresetIndex (const Identity& id) const { return getPresetIndex (id.index, id.name, id.category); }
+    // Confirms that preset `index` has this name and category (and lies in the folder named
+    // `folderName` when that is not empty), or finds it by them; -1 when absent.
+    int getPresetIndex (int index, const juce::String& name, const juce::String& categoryName,
+                        const juce::String& folderName = {}) const;
+    int getPresetIndex (const Identity& id) const { return getPresetIndex (id.index, id.name, id.category, id.folder); }
+
+    // The name of the folder that holds a user preset; empty for a factory preset.
+    static juce::String folderNameOf (const Preset&);
+
+    // The file that a user preset named with its folder has, found without a scan; none for a
+    // folder or name that no scan lists (a path, a folder not named "User" or "User.*").
+    juce::File userPresetFile (const juce::String& folderName, const juce::String& name) const;
 
     // Preset `index` as this scan lists it; only the number when it is outside the catalogue.
     Identity identityOf (int index) const;

@@ -5,10 +5,28 @@
 #include "shell/model/AppDataFolder.h"
 #include "shell/presets/Presets.h"
 
+#include <unordered_set>
+
 namespace
 {
 // Far beyond any real use; it only bounds the search in a folder full of files.
 constexpr int maxNumber = 100000;
+
+// The numbers whose names the folder holds, from one listing of it.
+std::unordered_set<int> takenNumbers (const juce::File& folder)
+{
+    std::unordered_set<int> numbers;
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "Preset*", juce::File::findFilesAndDirectories))
+    {
+        const auto digits = entry.getFile().getFileName().substring (6);
+        if (digits.isEmpty())
+            numbers.insert (1);
+        else if (digits.length() < 9 && digits.containsOnly ("0123456789") && juce::String (digits.getIntValue()) == digits
+                 && digits.getIntValue() > 1) // number 1 is "Preset": "Preset1" takes none
+            numbers.insert (digits.getIntValue());
+    }
+    return numbers;
+}
 } // namespace
 
 EditorPresetFiles::EditorPresetFiles (juce::File folderToUse)
@@ -42,9 +60,10 @@ EditorPresetFiles::SaveResult EditorPresetFiles::save (const juce::MemoryBlock& 
 
     // A number that another window or process takes meanwhile is never overwritten: the
     // file takes its name only when complete and only while the name is free.
+    const auto taken = takenNumbers (folder);
     for (int number = 1; number <= maxNumber; ++number)
     {
-        if (fileFor (number).exists())
+        if (taken.count (number) != 0)
             continue;
 
         juce::String error;

@@ -4,6 +4,8 @@
 //
 //   tavik_file_race_worker stars <tag> <count>    adds <count> favourites named <tag>-<i>
 //   tavik_file_race_worker presets <count>        saves the current sound <count> times
+//   tavik_file_race_worker rename <tag> <count>   renames user presets P0.. to <tag>0..
+//   tavik_file_race_worker delete <count>         deletes user presets P0..
 //
 // Prints how many changes were stored and exits with 0 only when every one was.
 #include "shell/MainController.h"
@@ -64,6 +66,31 @@ int savePresets (int count)
     }
     return stored;
 }
+// Renames (or deletes) the user presets P0 .. P<count - 1> one after another, as the tool bar
+// asks for it; a request counts as done when the controller posted no notice about it.
+int changePresets (const std::string& tag, int count, bool rename)
+{
+    TavikStudioAudioProcessor processor;
+    auto& controller = *processor.mainController;
+    NoticeCounter counter;
+    auto& bus = *controller.getEventHandler();
+    bus.addCaller<NoticeCounter, NotificationEvent> (&counter, &NoticeCounter::onNotice);
+
+    int done = 0;
+    for (int i = 0; i < count; ++i)
+    {
+        const auto name = "P" + juce::String (i);
+        const int noticesBefore = counter.notices;
+        if (rename)
+            controller.dispatch (PresetEvent (renamePreset, -1, juce::String (tag) + juce::String (i), name, "User"));
+        else
+            controller.dispatch (PresetEvent (deletePreset, -1, name + ";;User"));
+        bus.dispatchAll();
+        if (counter.notices == noticesBefore)
+            ++done;
+    }
+    return done;
+}
 } // namespace
 
 int main (int argc, char** argv)
@@ -76,6 +103,10 @@ int main (int argc, char** argv)
         stored = addStars (argv[2], wanted = std::atoi (argv[3]));
     else if (mode == "presets" && argc == 3)
         stored = savePresets (wanted = std::atoi (argv[2]));
+    else if (mode == "rename" && argc == 4)
+        stored = changePresets (argv[2], wanted = std::atoi (argv[3]), true);
+    else if (mode == "delete" && argc == 3)
+        stored = changePresets ({}, wanted = std::atoi (argv[2]), false);
     else
         return 2;
 

@@ -74,6 +74,10 @@ TEST (Presets, UserFoldersFollowTheFactoryPresetsSortedByName)
     for (const auto* name : { "b", "My.Pad", "A", "B", "a" })
         ASSERT_TRUE (user.getChildFile (juce::String (name) + ".tavikSynthPreset").replaceWithText (name));
     ASSERT_TRUE (user.getChildFile ("notes.txt").replaceWithText ("c"));
+    // Folders, also behind a link, and other letter cases of the extension are no presets.
+    ASSERT_TRUE (user.getChildFile ("Dir.tavikSynthPreset").createDirectory());
+    ASSERT_TRUE (root.getChildFile ("Other").createSymbolicLink (user.getChildFile ("Link.tavikSynthPreset"), true));
+    ASSERT_TRUE (user.getChildFile ("Case.TAVIKSYNTHPRESET").create());
     ASSERT_TRUE (old.createDirectory());
     ASSERT_TRUE (old.getChildFile ("Old.tavikSynthPreset").replaceWithText ("d"));
     ASSERT_TRUE (old.getChildFile ("A.tavikSynthPreset").replaceWithText ("e"));
@@ -116,9 +120,16 @@ TEST (Presets, UserFoldersFollowTheFactoryPresetsSortedByName)
     EXPECT_EQ (catalogue.getPresetIndex (-1, "A", "User"), 35);
     EXPECT_EQ (catalogue.getPresetIndex (40, "A", "User"), 40);
 
+    // Named with its folder, a preset is found in that folder only, whatever its number says.
+    EXPECT_EQ (catalogue.getPresetIndex (35, "A", "User", "User.old"), 40);
+    EXPECT_EQ (catalogue.getPresetIndex (40, "A", "User", "User"), 35);
+    EXPECT_EQ (catalogue.getPresetIndex (41, "Old", "User", "User"), -1);
+    EXPECT_EQ (catalogue.identityOf (40).folder, "User.old");
+    EXPECT_EQ (catalogue.identityOf (0).folder, "");
+
     // An empty user folder is still a category, without presets.
-    for (const auto& f : user.findChildFiles (juce::File::findFiles, false))
-        f.deleteFile();
+    user.deleteRecursively();
+    ASSERT_TRUE (user.createDirectory());
     const auto empty = fakeCatalogue (resources, root);
     ASSERT_EQ (empty.categories.size(), 4u);
     EXPECT_EQ (empty.categories[2].numPresets, 0);

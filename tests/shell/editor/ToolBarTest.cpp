@@ -236,7 +236,7 @@ TEST (PresetSelector, TheDeleteConfirmationReachesOnlyALiveSelector)
     Requests requests (w.controller());
     auto& selector = w.body().getToolBar()->presetSelector;
 
-    PresetSelector::confirmDelete (&selector, "Mine", "User");
+    PresetSelector::confirmDelete (&selector, { -1, "Mine", "User", "User" });
     pump();
     ASSERT_EQ (requests.presets.size(), 1u);
     EXPECT_EQ (requests.presets[0].type, (int) deletePreset);
@@ -248,7 +248,7 @@ TEST (PresetSelector, TheDeleteConfirmationReachesOnlyALiveSelector)
         ToolBar temporary (w.controller().plugin);
         gone = &temporary.presetSelector;
     }
-    PresetSelector::confirmDelete (gone, "Mine", "User");
+    PresetSelector::confirmDelete (gone, { -1, "Mine", "User", "User" });
     pump();
     EXPECT_EQ (requests.presets.size(), 1u);
 
@@ -262,4 +262,46 @@ TEST (PresetSelector, TheDeleteConfirmationReachesOnlyALiveSelector)
     pump();
     ASSERT_EQ (toasts.size(), 2u);
     EXPECT_NE (toasts[1]->okButton, nullptr);
+}
+
+// "User" and "User.old" may hold presets of one name. With User.old's "Pad" chosen, a preset
+// added to "User" by another process renumbered the list, and the delete button asked about
+// and deleted User's "Pad" instead.
+TEST (PresetSelector, DeletesTheSelectedPresetOfItsOwnUserFolder)
+{
+    OpenWindow w;
+    auto& selector = w.body().getToolBar()->presetSelector;
+    const auto presets = Presets (false).presetsFolder;
+    const auto user = presets.getChildFile ("User"), old = presets.getChildFile ("User.old");
+    user.deleteRecursively();
+    old.deleteRecursively();
+    const Presets factory (true);
+    for (const auto& folder : { user, old })
+        ASSERT_TRUE (folder.createDirectory() && folder.getChildFile ("Pad.tavikSynthPreset").replaceWithData (factory.presets[1].data, (size_t) factory.presets[1].dataSize));
+
+    // From User's "Pad" one step on, as the tool bar does it.
+    const int first = Presets (true).getPresetIndex (-1, "Pad", "User");
+    w.controller().plugin.select (first, "Pad", "User");
+    selector.updateFromModel();
+    selector.next();
+    w.controller().getEventHandler()->dispatchAll();
+    pump();
+    ASSERT_EQ (w.controller().plugin.getSelection().program, first + 1);
+
+    ASSERT_TRUE (user.getChildFile ("Aaa.tavikSynthPreset").create());
+    selector.updateFromModel();
+    EXPECT_EQ (selector.presetNameLabel.getText(), "Pad");
+    selector.askToDelete();
+    pump();
+    auto& toasts = w.window().notificationPanel.notifications;
+    ASSERT_FALSE (toasts.empty());
+    ASSERT_NE (toasts.back()->okButton, nullptr);
+    toasts.back()->okButton->onClick();
+    w.controller().getEventHandler()->dispatchAll();
+    pump();
+
+    EXPECT_FALSE (old.getChildFile ("Pad.tavikSynthPreset").exists());
+    EXPECT_TRUE (user.getChildFile ("Pad.tavikSynthPreset").existsAsFile());
+    user.deleteRecursively();
+    old.deleteRecursively();
 }

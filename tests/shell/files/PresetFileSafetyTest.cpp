@@ -112,3 +112,73 @@ TEST (PresetFileSafety, PresetFilesThatAreNotRegularFilesAreRefusedWithAReason)
         EXPECT_EQ (c.model().getPresetName(), "Good");
     }
 }
+
+// Two processes renaming the same presets at once now and then both reported success and
+// left two names for one file; a delete racing a rename was reported done while the preset
+// lived on under its new name. Every preset must have exactly one winner, and the loser be told.
+TEST (PresetFileSafety, RenameAndDeleteRacingInTwoProcessesHaveOneWinnerEach)
+{
+    constexpr int count = 150;
+    struct Case { juce::StringArray first, second; };
+    const Case cases[] = {
+        { { "rename", "A", juce::String (count) }, { "rename", "B", juce::String (count) } },
+        { { "delete", juce::String (count) }, { "rename", "B", juce::String (count) } },
+    };
+
+    for (const auto& race : cases)
+    {
+        const auto label = race.first.joinIntoString (" ") + " / " + race.second.joinIntoString (" ");
+        Controller::userFolder().deleteRecursively();
+        for (int i = 0; i < count; ++i)
+            makeUserPreset ("P" + juce::String (i));
+
+        auto command = [] (const juce::StringArray& args)
+        {
+            juce::StringArray line (TAVIK_FILE_RACE_WORKER);
+            line.addArray (args);
+            return line;
+        };
+        juce::ChildProcess first, second;
+        ASSERT_TRUE (first.start (command (race.first)));
+        ASSERT_TRUE (second.start (command (race.second)));
+        const int firstDone = first.readAllProcessOutput().getIntValue();
+        const int secondDone = second.readAllProcessOutput().getIntValue();
+        ASSERT_TRUE (first.waitForProcessToFinish (120000) && second.waitForProcessToFinish (120000));
+
+        // What each reported done is what the folder shows, and nothing was done twice.
+        int named[2] = {};
+        for (const auto& name : userFiles())
+            if (name.startsWith ("A") || name.startsWith ("B"))
+                ++named[name.startsWith ("A") ? 0 : 1];
+            else if (! name.startsWith ("."))
+                ADD_FAILURE() << label << ": left over " << name;
+        const bool firstRenames = race.first[0] == "rename";
+        EXPECT_EQ (firstDone + secondDone, count) << label;
+        EXPECT_EQ (named[0], firstRenames ? firstDone : 0) << label;
+        EXPECT_EQ (named[1], secondDone) << label;
+    }
+    Controller::userFolder().deleteRecursively();
+}
+
+// A user folder whose lock another program keeps: rename and delete give up after a short wait
+// and say the folder is busy, leaving the preset, the selection and the sound as they were.
+TEST (PresetFileSafety, AFolderLockedElsewhereMakesRenameAndDeleteSayBusy)
+{
+    Controller c;
+    makeUserPreset ("Held");
+    c.post<PresetEvent> (selectPreset, indexOf ("Held"));
+    waitForProgramChange (c);
+    const auto before = c.model().getSelection();
+
+    const userfiles::FileLock elsewhere (UserFolderLock::lockFileFor (Controller::userFolder()), 0);
+    ASSERT_TRUE (elsewhere.isLocked());
+    c.post<PresetEvent> (renamePreset, before.program, "Other", "Held", "User", "User");
+    c.post<PresetEvent> (deletePreset, before.program, "Held;;User", juce::String(), juce::String(), "User");
+
+    ASSERT_EQ (c.notices.size(), 2);
+    for (const auto& notice : c.notices)
+        EXPECT_TRUE (notice.startsWith (folderBusy + "\n")) << notice;
+    EXPECT_EQ (userFiles(), juce::StringArray ("Held"));
+    EXPECT_EQ (c.model().getSelection().name, "Held");
+    EXPECT_FALSE (c.synth().isTimerRunning());
+}

@@ -37,6 +37,13 @@ TEST (SynthEditorPresetFiles, SavesCreateTheFolderAndNumberFilesAsTheyAreLoaded)
     // A gap is filled first.
     files.fileFor (2).deleteFile();
     EXPECT_EQ (files.save (bytes ("x")).number, 2);
+
+    // Names that only look numbered take no number; a folder takes its number as a file does.
+    for (const auto* other : { "Preset1", "Preset04", "PresetX", "Preset 5" })
+        ASSERT_TRUE (files.getFolder().getChildFile (other).create());
+    ASSERT_TRUE (files.fileFor (5).createDirectory());
+    EXPECT_EQ (files.save (bytes ("y")).number, 4);
+    EXPECT_EQ (files.save (bytes ("z")).number, 6);
     temp.getFile().deleteRecursively();
 }
 

@@ -279,12 +279,17 @@ void MainController::renameRequested (const PresetEvent& event)
         if (! p.presetFile.existsAsFile())
             return postError (utf8 (errorNoSuchPreset));
 
-        // An existing target (possibly the same file under another letter case) is never replaced.
-        if (target.getParentDirectory() != folder || target.exists())
+        // An existing target is never replaced; the move itself checks that, and lets the same
+        // file take another letter case where the file system ignores case.
+        if (target.getParentDirectory() != folder)
             return postError (utf8 (errorCannotRename));
         juce::String error;
-        if (userfiles::moveToNewName (p.presetFile, target, error) != userfiles::Creation::created)
-            return postError (withReason (errorCannotRename, error));
+        switch (userfiles::moveToNewName (p.presetFile, target, error))
+        {
+            case userfiles::Creation::created: break;
+            case userfiles::Creation::nameTaken: return postError (utf8 (errorCannotRename));
+            case userfiles::Creation::failed: return postError (withReason (errorCannotRename, error));
+        }
     }
 
     cat.scanPresets();

@@ -17,16 +17,15 @@ public:
 
     explicit UserFolderLock (const juce::File& folder)
     {
-        // A folder in which the lock file cannot be made (read-only) is changed without it: there
-        // the change itself fails and says why. A folder gone meanwhile is not made again.
-        const auto file = lockFileFor (folder);
-        if (! folder.isDirectory() || (! file.existsAsFile() && file.create().failed()))
-            return;
-        lock.emplace (file, waitMs);
+        // A folder gone meanwhile is not made again. A lock file that cannot be made or opened
+        // (a read-only folder) lets the change go on without it: there the change itself fails
+        // and says why.
+        if (folder.isDirectory())
+            lock.emplace (lockFileFor (folder), waitMs);
     }
 
     // Another program holds the folder's lock beyond the wait.
-    bool isBusy() const { return lock.has_value() && ! lock->isLocked(); }
+    bool isBusy() const { return lock.has_value() && lock->isHeldElsewhere(); }
     juce::String getError() const { return lock.has_value() ? lock->getError() : juce::String(); }
 
     static juce::File lockFileFor (const juce::File& folder) { return folder.getChildFile (".presets.lock"); }

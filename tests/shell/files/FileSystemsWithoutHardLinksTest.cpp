@@ -3,6 +3,7 @@
 // settings file could not be moved aside.
 #include <gtest/gtest.h>
 
+#include "shell/PresetRequestSupport.h"
 #include "shell/files/UserFileWriter.h"
 #include "shell/model/AppDataFolder.h"
 #include "support/UserFileConditions.h"
@@ -114,6 +115,18 @@ TEST_F (OnExfat, TwoProcessesSavePresetsWithoutOverwritingAny)
     EXPECT_EQ (saved.size(), 40);
     for (const auto& name : saved)
         EXPECT_TRUE (name.endsWith (".tavikSynthPreset")) << name;
+}
+
+// exFAT ignores letter case: "BASS" is taken by "Bass" itself, and the rename must go through.
+TEST_F (OnExfat, APresetRenamedToOtherLetterCaseIsRenamed)
+{
+    putAppDataOnExfat();
+    shelltest::Controller c;
+    shelltest::makeUserPreset ("Bass");
+    c.post<PresetEvent> (renamePreset, shelltest::indexOf ("Bass", "User"), "BASS", "Bass", "User", "User");
+    EXPECT_EQ (c.notices, juce::StringArray());
+    EXPECT_EQ (shelltest::userFiles(), juce::StringArray ("BASS"));
+    EXPECT_EQ (c.model().getSelection().name, "BASS");
 }
 
 // Where no exFAT can be mounted this still shows it: link() and renameat2 fail here as there.

@@ -93,6 +93,17 @@ const StatePair& normalHostStates()
     return states;
 }
 
+// What crafted states are made of: on the built-in waves, so that a load builds no tables
+// (and makes no large allocation) between freeing its parsed tree and taking the lock; the
+// allocator's tidy-up of the tree's blocks is then paid by whatever first allocates or
+// frees a large block after that point.
+const juce::MemoryBlock& classicSound (bool withControllerMap)
+{
+    static const juce::MemoryBlock preset = stateWith ("Classic", "Classic", 4, false);
+    static const juce::MemoryBlock hostState = stateWith ("Classic", "Classic", 4, true);
+    return withControllerMap ? hostState : preset;
+}
+
 // Every voice sounding with its unison copies, as in a busy song.
 void playChord (TavikSynthAudioProcessor& synth)
 {
@@ -123,6 +134,13 @@ void measureLongestWait (benchmark::State& state, TavikSynthAudioProcessor& synt
         std::thread probe ([&] {
             while (! stop.load())
             {
+                // Only a lock found taken counts as a wait: on a busy machine the probe is
+                // also preempted at times, which is no wait for the lock.
+                if (synth.stateLock.tryEnter())
+                {
+                    synth.stateLock.exit();
+                    continue;
+                }
                 const auto t0 = Clock::now();
                 synth.withStateLock ([] {});
                 const auto us = std::chrono::duration<double, std::micro> (Clock::now() - t0).count();
@@ -153,7 +171,7 @@ void measureLongestWait (benchmark::State& state, TavikSynthAudioProcessor& synt
 // (a program change's preset when `asHostState` is false, the host's saved state otherwise).
 void measureSynthLoads (benchmark::State& state, const StatePair& normal, size_t bytes, bool asHostState, int loads)
 {
-    const StatePair states { normal.first, craftedstate::ofSize (normal.second, bytes) };
+    const StatePair states { normal.first, craftedstate::ofSize (classicSound (asHostState), bytes) };
     state.counters["crafted_bytes"] = (double) states.second.getSize();
 
     TavikSynthAudioProcessor synth;
@@ -171,7 +189,7 @@ juce::MemoryBlock craftedProject (TavikStudioAudioProcessor& shell, size_t bytes
 {
     juce::MemoryBlock fresh;
     shell.getStateInformation (fresh);
-    const auto synthPart = craftedstate::ofSize (normalHostStates().second, bytes - craftedstate::projectOverhead (fresh));
+    const auto synthPart = craftedstate::ofSize (classicSound (true), bytes - craftedstate::projectOverhead (fresh));
     return craftedstate::projectWithSynthPart (fresh, synthPart);
 }
 } // namespace

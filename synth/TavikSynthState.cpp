@@ -212,6 +212,7 @@ bool TavikSynthAudioProcessor::setState (const void* data, int sizeInBytes, Cont
 
     juce::ValueTree root;
     MemoryBlockToValueTree (block, root);
+    block.reset(); // not needed past the parse: freed here, not after the lock
     if (! root.isValid())
         return false;
 

@@ -34,12 +34,15 @@ bool MidiCCManager::removeControlPair (int cc, SynthParameter parameter)
 
 void MidiCCManager::setControlPairs (const std::vector<CCPair>& pairs)
 {
-    controlPairs.clear();
-    controlPairs.reserve (std::max (reservedPairs, pairs.size()));
-    controlPairs.insert (controlPairs.end(), pairs.begin(), pairs.end());
-    // A stored list may exceed the reserve; keep room for learning anyway.
-    if (controlPairs.capacity() < controlPairs.size() + reservedPairs)
-        controlPairs.reserve (controlPairs.size() + reservedPairs);
+    auto list = withLearningRoom (pairs);
+    swapControlPairs (list);
+}
+
+std::vector<CCPair> MidiCCManager::withLearningRoom (std::vector<CCPair> pairs)
+{
+    // A stored list may be as long as the reserve; keep room for learning anyway.
+    pairs.reserve (pairs.size() + reservedPairs);
+    return pairs;
 }
 
 void MidiCCManager::startLearning (SynthParameter parameter) noexcept

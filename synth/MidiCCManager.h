@@ -39,6 +39,12 @@ public:
     // Replaces the whole list (a loaded project state), keeping the reserved space.
     void setControlPairs (const std::vector<CCPair>& pairs);
 
+    // The same in two steps, for a caller that must not allocate or free while it holds
+    // stateLock: the list is given its room for learning before, put in place by a swap,
+    // and the old list comes back in `pairs`, to be freed after the lock.
+    static std::vector<CCPair> withLearningRoom (std::vector<CCPair> pairs);
+    void swapControlPairs (std::vector<CCPair>& pairs) noexcept { controlPairs.swap (pairs); }
+
     // Arms learning: the next controller other than 123 is bound to `parameter`.
     void startLearning (SynthParameter parameter) noexcept;
 

@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+class RetiredTables;
+
 // The synthesizer: 16 wavetable voices, two delay lines, a reverb and a master level,
 // driven by MIDI notes and by controllers through the MIDI-controller map. It declares no
 // host parameters; every sound parameter is a plain member of the voices or of this class.
@@ -367,7 +369,9 @@ private:
     void applyTempo (double bpm);
     void setLfoRate (int lfo, double hz);
     void setLfoRateIncrement (KvLFO& lfo, double hz, const WavetableVoice& voice);
-    void distributeTables (int oscillator, SharedWaveTables tables);
+    // Hands the tables to every oscillator `oscillator` of the voices (caller holds
+    // stateLock); the sets they replace are kept in `replaced` when given.
+    void distributeTables (int oscillator, SharedWaveTables tables, RetiredTables* replaced = nullptr);
     void endProgramChange();
     double programChangeWaitLimitMs() const;
 

@@ -1,5 +1,6 @@
 // The synthesizer's state: writing it as a "VC2!" XML block and loading one back.
 #include "synth/SerialisationTree.h"
+#include "synth/StateLoadLock.h"
 #include "synth/StoredSynthState.h"
 #include "synth/TavikSynthAudioProcessor.h"
 
@@ -63,12 +64,13 @@ void resetSubOsc (KvOsc& sub)
     sub._semitone_tune = 0;
 }
 
-// Every setting of one voice, from the resolved values; all voices take the same.
-void applyVoice (const StoredSynthState::Values& s, WavetableVoice& v)
+// Every setting of one voice, from the resolved values; all voices take the same. The
+// unison copies come prepared, and the replaced ones go back in them.
+void applyVoice (const StoredSynthState::Values& s, WavetableVoice& v, WavetableVoice::UnisonCopies& unisonCopies)
 {
     v.setUnisonActive (s.unisonEnabled);
     v.unisonAmount = s.unisonAmount;
-    v.setNumUnisonVoices (s.numUnisonVoices);
+    v.setNumUnisonVoices (s.numUnisonVoices, unisonCopies);
     v.unisonType = s.unisonType;
 
     if (s.subOsc)
@@ -211,13 +213,15 @@ bool TavikSynthAudioProcessor::setState (const void* data, int sizeInBytes, Cont
 
     juce::ValueTree root;
     MemoryBlockToValueTree (block, root);
+    block.reset(); // not needed past the parse: freed here, not after the lock
     if (! root.isValid())
         return false;
 
     // Everything slow happens here, with no lock held: every value is looked up in the tree
-    // (however many elements it holds) and the waves' tables are built. The locked section
-    // below only copies plain values, so its length does not depend on the file.
-    const auto stored = resolve (root);
+    // (however many elements it holds), the waves' tables are built, and whatever the
+    // locked section puts in place is allocated. The section then only copies and swaps;
+    // what it replaces lands in the holders below, which are freed after it, like the tree.
+    auto stored = resolve (root);
     root = {};
     const bool replaceMap = mapLoad == ControllerMapLoad::replace
                             || (mapLoad == ControllerMapLoad::restoreIfStored && stored.hasControllerMap);
@@ -226,26 +230,32 @@ bool TavikSynthAudioProcessor::setState (const void* data, int sizeInBytes, Cont
     {
         return wave.name == "Classic" ? getClassicTables (tableLength) : buildWaveTables (wave);
     };
-    const auto wave1 = wavePresets.getWave (stored.osc1WaveName);
-    const auto wave2 = wavePresets.getWave (stored.osc2WaveName);
+    auto wave1 = wavePresets.getWave (stored.osc1WaveName);
+    auto wave2 = wavePresets.getWave (stored.osc2WaveName);
     auto tables1 = tablesOf (wave1);
     auto tables2 = tablesOf (wave2);
+    RetiredTables replacedTables;
+
+    auto controlPairs = replaceMap ? MidiCCManager::withLearningRoom (std::move (stored.controlPairs)) : std::vector<CCPair>();
+    std::vector<WavetableVoice::UnisonCopies> unisonCopies ((size_t) synth.getNumVoices());
+    for (auto& copies : unisonCopies)
+        copies = WavetableVoice::UnisonCopies::forCount (stored.numUnisonVoices);
 
     {
         // One locked section, waves included: a block renders the old sound or the new one,
         // never new waves with old settings.
-        const juce::ScopedLock sl (stateLock);
+        const StateLoadLock sl (stateLock);
 
-        osc1Wave = wave1;
-        distributeTables (1, std::move (tables1));
-        osc2Wave = wave2;
-        distributeTables (2, std::move (tables2));
+        std::swap (osc1Wave, wave1);
+        distributeTables (1, std::move (tables1), &replacedTables);
+        std::swap (osc2Wave, wave2);
+        distributeTables (2, std::move (tables2), &replacedTables);
 
         masterLevel.setCurrentAndTargetValue (stored.masterLevel);
         loadedBpm = stored.bpm;
 
         if (replaceMap)
-            midiCCManager.setControlPairs (stored.controlPairs);
+            midiCCManager.swapControlPairs (controlPairs);
 
         if (stored.delay0)
             delay0Params = *stored.delay0;
@@ -283,7 +293,12 @@ bool TavikSynthAudioProcessor::setState (const void* data, int sizeInBytes, Cont
         delayLine1.setOn (delay1Params.active);
         reverbGain.setTargetValue (reverbActive ? 1.0f : 0.0f);
 
-        forEachVoice ([&] (WavetableVoice& v) { applyVoice (stored, v); });
+        WavetableVoice::UnisonCopies unprepared; // only for a voice beyond the count above
+        size_t voiceIndex = 0;
+        forEachVoice ([&] (WavetableVoice& v) {
+            applyVoice (stored, v, voiceIndex < unisonCopies.size() ? unisonCopies[voiceIndex] : unprepared);
+            ++voiceIndex;
+        });
 
         for (int source = 0; source < numDepthSources; ++source)
             for (size_t d = 0; d < std::size (depthKeys); ++d)

@@ -4,6 +4,7 @@
 // A wave's tables are built once (the spectral work) outside stateLock; under the lock
 // every oscillator and unison copy only takes a reference to the shared, immutable set,
 // so the audio thread waits for microseconds, not for the build.
+#include "synth/StateLoadLock.h"
 #include "synth/TavikSynthAudioProcessor.h"
 #include "synth/WaveLoading.h"
 
@@ -92,18 +93,20 @@ void TavikSynthAudioProcessor::setOsc1WaveFile (WaveData wave)
 {
     editedByUser();
     auto tables = wave.name == "Classic" ? getClassicTables (tableLength) : buildWaveTables (wave);
+    RetiredTables replaced; // freed after the lock
     const juce::ScopedLock sl (stateLock);
-    osc1Wave = wave;
-    distributeTables (1, std::move (tables));
+    std::swap (osc1Wave, wave);
+    distributeTables (1, std::move (tables), &replaced);
 }
 
 void TavikSynthAudioProcessor::setOsc2WaveFile (WaveData wave)
 {
     editedByUser();
     auto tables = wave.name == "Classic" ? getClassicTables (tableLength) : buildWaveTables (wave);
+    RetiredTables replaced; // freed after the lock
     const juce::ScopedLock sl (stateLock);
-    osc2Wave = wave;
-    distributeTables (2, std::move (tables));
+    std::swap (osc2Wave, wave);
+    distributeTables (2, std::move (tables), &replaced);
 }
 
 void TavikSynthAudioProcessor::procFillBasicTables (int oscillator)
@@ -116,21 +119,32 @@ void TavikSynthAudioProcessor::procFillTables (WaveData wave, int oscillator)
     distributeTables (oscillator, numWaveSlots == 0 ? getClassicTables (tableLength) : buildWaveTables (wave));
 }
 
-void TavikSynthAudioProcessor::distributeTables (int oscillator, SharedWaveTables tables)
+void TavikSynthAudioProcessor::distributeTables (int oscillator, SharedWaveTables tables, RetiredTables* replaced)
 {
     if (oscillator != 1 && oscillator != 2)
         return;
     const juce::ScopedLock sl (stateLock);
+    auto retire = [replaced] (const KvOsc& osc) {
+        if (replaced != nullptr)
+            replaced->keep (osc.getTables());
+    };
     forEachVoice ([&] (WavetableVoice& v) {
         auto& osc = oscillator == 1 ? v.osc1 : v.osc2;
+        retire (osc);
         osc.setTables (tables);
         // Copies in use follow the oscillator as a whole; pending copies (a new unison
         // count waiting to be taken over) get the new tables too, or they would bring
         // back the old wave.
         for (auto& copy : oscillator == 1 ? v.unisonOsc1 : v.unisonOsc2)
+        {
+            retire (copy);
             copy = osc;
+        }
         for (auto& copy : oscillator == 1 ? v.pendingUnisonOsc1 : v.pendingUnisonOsc2)
+        {
+            retire (copy);
             copy.setTables (tables);
+        }
         if (oscillator == 1)
             v.setUnisonOsc1Pan (osc.pan);
         else

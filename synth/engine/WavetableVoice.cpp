@@ -232,6 +232,18 @@ void WavetableVoice::setUnisonActive (bool on)
 
 void WavetableVoice::setNumUnisonVoices (int n)
 {
+    UnisonCopies copies;
+    setNumUnisonVoices (n, copies);
+}
+
+WavetableVoice::UnisonCopies WavetableVoice::UnisonCopies::forCount (int n)
+{
+    const auto count = (size_t) juce::jlimit (minUnisonVoices, maxUnisonCopies, n);
+    return { std::vector<KvOsc> (count), std::vector<KvOsc> (count) };
+}
+
+void WavetableVoice::setNumUnisonVoices (int n, UnisonCopies& copies)
+{
     n = juce::jlimit (minUnisonVoices, maxUnisonCopies, n);
     if (n == numUnisonVoices.load())
     {
@@ -240,17 +252,19 @@ void WavetableVoice::setNumUnisonVoices (int n)
         return;
     }
 
-    // Built outside the hand-over lock: copying allocates.
-    std::vector<KvOsc> copies1 ((size_t) n, osc1);
-    std::vector<KvOsc> copies2 ((size_t) n, osc2);
+    // Filled outside the hand-over lock; sized already when the caller prepared them.
+    copies.osc1.resize ((size_t) n);
+    copies.osc2.resize ((size_t) n);
+    std::fill (copies.osc1.begin(), copies.osc1.end(), osc1);
+    std::fill (copies.osc2.begin(), copies.osc2.end(), osc2);
     {
         const juce::SpinLock::ScopedLockType lock (unisonHandOver);
-        pendingUnisonOsc1.swap (copies1);
-        pendingUnisonOsc2.swap (copies2);
+        pendingUnisonOsc1.swap (copies.osc1);
+        pendingUnisonOsc2.swap (copies.osc2);
         pendingNumUnisonVoices.store (n);
         unisonRebuildPending.store (true, std::memory_order_release);
     }
-    // The replaced copies are freed here, off the audio thread.
+    // The replaced copies go back to the caller, who frees them.
 }
 
 void WavetableVoice::applyUnisonSpread (std::vector<KvOsc>& copies, double pan)

@@ -92,6 +92,15 @@ public:
     void setUnisonActive (bool on);
     // Count of copies per oscillator, clamped to 2..8; taken over when the voice is next silent.
     void setNumUnisonVoices (int n);
+    // Storage for the copies of a new count. A caller that sets the count under a lock the
+    // audio thread waits for sizes it beforehand (`forCount`), so that setting the count
+    // allocates nothing; the copies it replaces come back in it, to be freed after the lock.
+    struct UnisonCopies
+    {
+        std::vector<KvOsc> osc1, osc2;
+        static UnisonCopies forCount (int n);
+    };
+    void setNumUnisonVoices (int n, UnisonCopies& copies);
     void setUnisonOsc1Pan (double pan);
     void setUnisonOsc2Pan (double pan);
     void setUnisonOscSampleRate (double sr, int blockSize);

@@ -107,15 +107,21 @@ function(tavik_patch_juce_module module)
     if(EXISTS ${stamp})
         file(READ ${stamp} applied)
     endif()
-    if(NOT applied STREQUAL wanted)
+    # Each set of originals and patches gets a folder of its own: a copy made after JUCE was
+    # upgraded in place has new paths, so the build compiles it afresh even though its files keep
+    # the package's (older) dates. They must keep them: a module's sources include its headers
+    # both through the include path (the original) and relative to themselves (the copy), and
+    # GCC's #pragma once takes two files of the same content and date for one.
+    string(SHA256 wanted_hash "${wanted}")
+    string(SUBSTRING ${wanted_hash} 0 12 wanted_hash)
+    set(copy_root ${patched_root}/${wanted_hash})
+    set(copy ${copy_root}/${module})
+    if(NOT applied STREQUAL wanted OR NOT IS_DIRECTORY ${copy})
         find_program(TAVIK_PATCH_PROGRAM patch REQUIRED)
         file(REMOVE ${stamp})
-        file(REMOVE_RECURSE ${patched_root}/${module})
-        file(COPY ${original} DESTINATION ${patched_root})
-        # The copy keeps the package's timestamps, which can be older than the objects built
-        # from the copy it replaces: new to the build, its files are dated now.
-        file(GLOB_RECURSE copied_files LIST_DIRECTORIES FALSE ${patched_root}/${module}/*)
-        file(TOUCH ${copied_files})
+        file(GLOB old_copies LIST_DIRECTORIES TRUE ${patched_root}/*/${module})
+        file(REMOVE_RECURSE ${old_copies} ${copy} ${patched_root}/${module})
+        file(COPY ${original} DESTINATION ${copy_root})
         _tavik_public_files(${original} ${module}.h public_files)
         foreach(patch_file IN LISTS ARGN)
             get_filename_component(patch_name ${patch_file} NAME)
@@ -129,12 +135,12 @@ function(tavik_patch_juce_module module)
             endforeach()
             execute_process(COMMAND ${TAVIK_PATCH_PROGRAM} -p1 --fuzz=0 --forward --batch
                                     --no-backup-if-mismatch --reject-file=- -i ${patch_file}
-                            WORKING_DIRECTORY ${patched_root}
+                            WORKING_DIRECTORY ${copy_root}
                             RESULT_VARIABLE result
                             OUTPUT_VARIABLE output
                             ERROR_VARIABLE output)
             if(NOT result EQUAL 0)
-                file(REMOVE_RECURSE ${patched_root}/${module})
+                file(REMOVE_RECURSE ${copy})
                 message(FATAL_ERROR "JUCE module ${module}: ${patch_name} does not apply exactly to "
                     "${original} (JUCE ${JUCE_VERSION}). The module would be built unpatched or patched "
                     "in the wrong place: remake the patch against this JUCE.\n${output}")
@@ -157,7 +163,7 @@ function(tavik_patch_juce_module module)
         foreach(source IN LISTS sources)
             string(FIND "${source}" "${original}/" at)
             if(at EQUAL 0)
-                string(REPLACE "${original}/" "${patched_root}/${module}/" source "${source}")
+                string(REPLACE "${original}/" "${copy}/" source "${source}")
                 math(EXPR replaced_here "${replaced_here} + 1")
             endif()
             list(APPEND new_sources "${source}")
@@ -194,7 +200,7 @@ function(_tavik_check_no_unpatched_juce_sources)
                     if(at EQUAL 0)
                         message(FATAL_ERROR "JUCE module ${module}: target ${target} builds the "
                             "unpatched original ${source}; it must take the patched copy from "
-                            "${CMAKE_BINARY_DIR}/juce_patched/${module}.")
+                            "${CMAKE_BINARY_DIR}/juce_patched/<hash>/${module}.")
                     endif()
                 endforeach()
             endforeach()

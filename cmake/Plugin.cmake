@@ -74,7 +74,7 @@ get_target_property(TAVIK_VST3_ARTEFACT TavikSynth_VST3 JUCE_PLUGIN_ARTEFACT_FIL
 # JUCE's own module files. The sanitizer flavours build them without debug information (the
 # sanitizers still check them, and their reports still name JUCE's functions), and the
 # ThreadSanitizer flavour lightly optimised: both compile markedly faster.
-file(GLOB TAVIK_JUCE_MODULE_SOURCES ${JUCE_MODULES_DIR}/*/*.cpp ${CMAKE_BINARY_DIR}/juce_patched/*/*.cpp)
+file(GLOB TAVIK_JUCE_MODULE_SOURCES ${JUCE_MODULES_DIR}/*/*.cpp ${CMAKE_BINARY_DIR}/juce_patched/*/*/*.cpp)
 set_property(SOURCE ${TAVIK_JUCE_MODULE_SOURCES} PROPERTY SKIP_PRECOMPILE_HEADERS ON)
 set_property(SOURCE ${TAVIK_JUCE_MODULE_SOURCES} APPEND PROPERTY COMPILE_OPTIONS -w)
 if(TAVIK_SANITIZER STREQUAL "address")

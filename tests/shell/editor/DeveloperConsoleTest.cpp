@@ -6,6 +6,10 @@
 #include "shell/PluginProcessor.h"
 #include "shell/editor/DebugerComponent.h"
 
+#if defined (__SANITIZE_ADDRESS__)
+ #include <sanitizer/lsan_interface.h>
+#endif
+
 namespace
 {
 void settle (int ms = 20)
@@ -46,6 +50,16 @@ struct Console : testing::Test
 
     TavikStudioAudioProcessor processor;
     DebugerComponent console { processor };
+};
+
+// Reference counting never frees a cyclic value a script builds (the interpreter's own way):
+// the leak checker is not to report them.
+struct IgnoreLeakedCycles
+{
+#if defined (__SANITIZE_ADDRESS__)
+    IgnoreLeakedCycles() { __lsan_disable(); }
+    ~IgnoreLeakedCycles() { __lsan_enable(); }
+#endif
 };
 
 std::vector<std::pair<double, double>> tempos (TavikStudioAudioProcessor& p)
@@ -273,6 +287,7 @@ TEST_F (Console, AHugeMidiBufferIsDescribedByItsNewestEvents)
 // line, as does a result over the size limits, and the console carries on.
 TEST_F (Console, CyclicDeepOrHugeValuesEndInAnError)
 {
+    const IgnoreLeakedCycles cyclesLeak;
     const juce::String cyclicArrays = "var a=[]; a.push(a); var b=[]; b.push(b); ";
     const juce::String cyclesTwoDeep = "var a=[]; a.push([a]); var b=[]; b.push([b]); ";
     const juce::String mixedCycle = "var o={}; var a=[o]; o.list=[a]; ";
@@ -312,6 +327,8 @@ TEST_F (Console, CyclicDeepOrHugeValuesEndInAnError)
         { "[[1], [2, [3]]].indexOf([2, [3]])", "1" },
         { "(function(){ var a=[], b=[]; for (var i=0; i<200; i++) { a=[a]; b=[b]; } return a == b; })()", "1" },
         { "(function(){ var a=[[1]]; var c=a.clone(); c[0].push(2); return a[0].length + c[0].length; })()", "3" },
+        // Setting a property or variable compares the old value with the new one.
+        { "(function(){ " + cyclicArrays + "var o={}; o.x=a; o.x=b; o['y']=a; o['y']=b; var v=a; var v=b; return v.length; })()", "1" },
     };
     for (const auto& [script, value] : fine)
     {

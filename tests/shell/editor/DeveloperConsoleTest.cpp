@@ -39,13 +39,14 @@ struct Console : testing::Test
     }
 
     // Runs a line that must end in an error line naming the cause; the console still answers.
-    void expectError (const juce::String& line, const juce::String& message)
+    juce::String expectError (const juce::String& line, const juce::String& message)
     {
         const auto printed = run (line);
         const auto error = printed.fromLastOccurrenceOf ("\nError", false, false);
         EXPECT_TRUE (printed.contains ("\nError") && error.contains (message))
             << line.substring (0, 100) << " printed " << printed.getLastCharacters (300);
         EXPECT_TRUE (run ("js 2*3").endsWith ("\n6")) << "after " << line.substring (0, 100);
+        return printed;
     }
 
     TavikStudioAudioProcessor processor;
@@ -131,20 +132,22 @@ TEST_F (Console, RunawayScriptsEndInAnErrorAndTheConsoleCarriesOn)
         { "js (function(){ var o = {}; return o" + juce::String::repeatedString (".p", 20000) + "; })()", "Nesting too deep" },
         { "js (function(){ var a=[]; a[2000000000]=1; })()", "Array too large" },
         { "js (function(){ var a=[]; a[-1]=1; })()", "Array index out of range" },
-        // Filled to the limit by one assignment, then one more element.
-        { "js (function(){ var a=[]; a[1048575]=0; a.push(1); })()", "Array too large" },
         { "js (function(){ var a=[]; a[1048575]=0; a.splice(0, 0, 1); })()", "Array too large" },
         { "js (function(){ var s='ab'; for (var i=0; i<20; i++) s = s + s; })()", "String too long" },
     };
     for (const auto& [line, message] : cases)
         expectError (line, message);
 
+    // One assignment may fill an array to the limit; one element more is refused.
+    console.outputEditor.clear();
+    const auto atTheLimit = expectError ("js (function(){ var a=[]; a[1048575]=0; alert.log('length ' + a.length); a.push(1); })()", "Array too large");
+    EXPECT_TRUE (atTheLimit.contains ("\nlength 1048576\nError")) << atTheLimit;
+
     // Within the limits, recursion, nesting and arrays work as before.
     const std::vector<std::pair<juce::String, juce::String>> fine {
         { "js (function(){ function f(n){ return n < 2 ? 1 : n * f(n - 1); } return f(12); })()", "479001600" },
         { "js " + juce::String::repeatedString ("(", 40) + "7" + juce::String::repeatedString (")", 40), "7" },
         { "js (function(){ var a=[]; a[1000]=5; return a.length; })()", "1001" },
-        { "js (function(){ var a=[]; a[1048575]=0; return a.length; })()", "1048576" },
         { "js 2*3", "6" },
     };
     for (const auto& [line, value] : fine)

@@ -4,6 +4,7 @@
 #include "shell/PluginProcessor.h"
 
 #include <cmath>
+#include <new>
 
 namespace
 {
@@ -434,10 +435,20 @@ void DebugerComponent::runJavaScript (const juce::String& line)
 {
     const auto code = line.fromFirstOccurrenceOf ("js ", false, false);
     auto result = juce::Result::ok();
-    const auto value = getEngine().evaluate (code, &result);
 
-    if (value == juce::var::undefined())
-        log (result.getErrorMessage().isNotEmpty() ? "\nError" + result.getErrorMessage() : juce::String ("\nUndefined"));
-    else
-        log ("\n" + value.toString());
+    // The interpreter refuses values over its size limits, but a script may still ask for more
+    // memory than there is: the script ends, the host does not.
+    try
+    {
+        const auto value = getEngine().evaluate (code, &result);
+
+        if (value == juce::var::undefined())
+            log (result.getErrorMessage().isNotEmpty() ? "\nError" + result.getErrorMessage() : juce::String ("\nUndefined"));
+        else
+            log ("\n" + value.toString());
+    }
+    catch (const std::bad_alloc&)
+    {
+        log ("\nError : Out of memory");
+    }
 }

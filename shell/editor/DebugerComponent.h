@@ -37,6 +37,9 @@ public:
     // Runs the input line as a command.
     void executeCommand();
 
+    // The interpreter behind "js", built by the first script.
+    juce::JavascriptEngine& getEngine();
+
     // Any thread: whether the console and all its parents are enabled.
     bool isWritable() const { return writable.load(); }
 
@@ -93,7 +96,6 @@ private:
     void setBpm (const juce::String& line);
     void convertTime (const juce::String& line);
     void runJavaScript (const juce::String& line);
-    juce::JavascriptEngine& getEngine();
 
     std::unique_ptr<MidiStatesComponent> midiStates;
     AsyncEventManager asyncEvents { 10, false };

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <new>
 #include <thread>
 
 #include "shell/PluginProcessor.h"
 #include "shell/editor/DebugerComponent.h"
+
+#if defined (__SANITIZE_ADDRESS__)
+ #include <sanitizer/lsan_interface.h>
+#endif
 
 namespace
 {
@@ -33,8 +38,29 @@ struct Console : testing::Test
         return after.startsWith (before) ? after.substring (before.length()) : "<cleared>" + after;
     }
 
+    // Runs a line that must end in an error line naming the cause; the console still answers.
+    juce::String expectError (const juce::String& line, const juce::String& message)
+    {
+        const auto printed = run (line);
+        const auto error = printed.fromLastOccurrenceOf ("\nError", false, false);
+        EXPECT_TRUE (printed.contains ("\nError") && error.contains (message))
+            << line.substring (0, 100) << " printed " << printed.getLastCharacters (300);
+        EXPECT_TRUE (run ("js 2*3").endsWith ("\n6")) << "after " << line.substring (0, 100);
+        return printed;
+    }
+
     TavikStudioAudioProcessor processor;
     DebugerComponent console { processor };
+};
+
+// Reference counting never frees a cyclic value a script builds (the interpreter's own way):
+// the leak checker is not to report them.
+struct IgnoreLeakedCycles
+{
+#if defined (__SANITIZE_ADDRESS__)
+    IgnoreLeakedCycles() { __lsan_disable(); }
+    ~IgnoreLeakedCycles() { __lsan_enable(); }
+#endif
 };
 
 std::vector<std::pair<double, double>> tempos (TavikStudioAudioProcessor& p)
@@ -106,20 +132,16 @@ TEST_F (Console, RunawayScriptsEndInAnErrorAndTheConsoleCarriesOn)
         { "js (function(){ var o = {}; return o" + juce::String::repeatedString (".p", 20000) + "; })()", "Nesting too deep" },
         { "js (function(){ var a=[]; a[2000000000]=1; })()", "Array too large" },
         { "js (function(){ var a=[]; a[-1]=1; })()", "Array index out of range" },
-        { "js (function(){ var a=[]; while (true) a.push(1, 2, 3); })()", "Array too large" },
-        { "js (function(){ var s='ab'; while (true) s = s + s; })()", "String too long" },
+        { "js (function(){ var a=[]; a[1048575]=0; a.splice(0, 0, 1); })()", "Array too large" },
+        { "js (function(){ var s='ab'; for (var i=0; i<20; i++) s = s + s; })()", "String too long" },
     };
     for (const auto& [line, message] : cases)
-    {
-        const auto printed = run (line);
-        EXPECT_TRUE (printed.contains ("\nError")) << line.substring (0, 80);
-        // A loop that grows its value step by step may meet the interpreter's time limit first
-        // on a slow (sanitized, loaded) machine; either way it ends in an error, not a crash.
-        const auto error = printed.fromLastOccurrenceOf ("\nError", false, false);
-        const bool growsInALoop = line.contains ("while (true)");
-        EXPECT_TRUE (error.contains (message) || (growsInALoop && error.contains ("Execution timed-out")))
-            << line.substring (0, 80) << " printed " << printed.getLastCharacters (300);
-    }
+        expectError (line, message);
+
+    // One assignment may fill an array to the limit; one element more is refused.
+    console.outputEditor.clear();
+    const auto atTheLimit = expectError ("js (function(){ var a=[]; a[1048575]=0; alert.log('length ' + a.length); a.push(1); })()", "Array too large");
+    EXPECT_TRUE (atTheLimit.contains ("\nlength 1048576\nError")) << atTheLimit;
 
     // Within the limits, recursion, nesting and arrays work as before.
     const std::vector<std::pair<juce::String, juce::String>> fine {
@@ -261,4 +283,79 @@ TEST_F (Console, AHugeMidiBufferIsDescribedByItsNewestEvents)
     EXPECT_TRUE (console.getLogText().endsWith (last));
     for (int note = 0; note < 128; ++note)
         EXPECT_TRUE (console.isNoteLit (note)) << note;
+}
+
+// The interpreter's native code walks a script's values when it compares arrays, writes JSON,
+// clones or looks up a prototype: a cyclic, too deep or widely shared value ends in an error
+// line, as does a result over the size limits, and the console carries on.
+TEST_F (Console, CyclicDeepOrHugeValuesEndInAnError)
+{
+    const IgnoreLeakedCycles cyclesLeak;
+    const juce::String cyclicArrays = "var a=[]; a.push(a); var b=[]; b.push(b); ";
+    const juce::String cyclesTwoDeep = "var a=[]; a.push([a]); var b=[]; b.push([b]); ";
+    const juce::String mixedCycle = "var o={}; var a=[o]; o.list=[a]; ";
+    const juce::String deepChain = "var a=[]; var b=a; for (var i=0; i<200000; i++) { var c=[]; b.push(c); b=c; } ";
+    const juce::String sharedPaths = "var a=[1]; for (var i=0; i<21; i++) a=[a, a]; "; // 2^21 paths to 1
+    const juce::String megabyte = "var s='x'; for (var i=0; i<20; i++) s=s+s; ";
+    const juce::String cyclic = "cyclic or nested more than 256 levels deep";
+
+    const std::vector<std::pair<juce::String, juce::String>> cases {
+        { "var a=[]; a.push(a); return JSON.stringify(a);", cyclic },
+        { "var o={}; o.self=o; return JSON.stringify(o);", cyclic },
+        { mixedCycle + "return JSON.stringify(o);", cyclic },
+        { deepChain + "return JSON.stringify(a).length;", cyclic },
+        { cyclicArrays + "return a == b;", cyclic },
+        { cyclicArrays + "return a != b;", cyclic },
+        { cyclicArrays + "return a === b;", cyclic },
+        { cyclesTwoDeep + "return a == b;", cyclic },
+        { cyclicArrays + "return a.indexOf(b);", cyclic },
+        { cyclesTwoDeep + "return a.contains(b);", cyclic },
+        { cyclicArrays + "a.remove(b); return 0;", cyclic },
+        { "var o={}; o.self=o; return o.clone();", cyclic },
+        { mixedCycle + "return a.clone();", cyclic },
+        { "var o={}; var p={}; o.prototype=p; p.prototype=o; return o.missing();", "Prototype chain cyclic" },
+        { sharedPaths + "return JSON.stringify(a).length;", "String too long" },
+        { sharedPaths + "return a.clone().length;", "more than 1048576 values" },
+        { megabyte + "var a=[]; a[1000000]=1; return a.join(s).length;", "String too long" },
+        { megabyte + "return [s, s].join('').length;", "String too long" },
+    };
+    for (const auto& [body, message] : cases)
+        expectError ("js (function(){ " + body + " })()", message);
+
+    // Within the limits the answers are JUCE's own.
+    const std::vector<std::pair<juce::String, juce::String>> fine {
+        { "JSON.stringify([1, {\"a\": [2]}])", "[\n  1,\n  {\n    \"a\": [\n      2\n    ]\n  }\n]" },
+        { "[1, [2, [3]]] == [1, [2, [3]]]", "1" },
+        { "[1, [2, [3]]] != [1, [2, [4]]]", "1" },
+        { "[[1], [2, [3]]].indexOf([2, [3]])", "1" },
+        { "(function(){ var a=[], b=[]; for (var i=0; i<200; i++) { a=[a]; b=[b]; } return a == b; })()", "1" },
+        { "(function(){ var a=[[1]]; var c=a.clone(); c[0].push(2); return a[0].length + c[0].length; })()", "3" },
+        // Setting a property or variable compares the old value with the new one.
+        { "(function(){ " + cyclicArrays + "var o={}; o.x=a; o.x=b; o['y']=a; o['y']=b; var v=a; var v=b; return v.length; })()", "1" },
+    };
+    for (const auto& [script, value] : fine)
+    {
+        console.outputEditor.clear();
+        EXPECT_EQ (run ("js " + script), "\n\n>>> js " + script + "\n" + value);
+    }
+}
+
+// Freeing a value frees what it holds, one level after another: a long chain must not take a
+// level of the stack per link.
+TEST_F (Console, ALongChainIsFreedWithoutOverflowingTheStack)
+{
+    const juce::String script = "js (function(){ var a={}; var b=a; for (var i=0; i<250000; i++) { var c={}; b.next=c; b=c; } return 'freed'; })()";
+    EXPECT_TRUE (run (script).endsWith ("\nfreed"));
+    EXPECT_TRUE (run ("js 2*3").endsWith ("\n6"));
+}
+
+// Memory running out inside a script ends the script, not the host.
+TEST_F (Console, AnAllocationFailureEndsOnlyTheScript)
+{
+    auto* memory = new juce::DynamicObject();
+    memory->setMethod ("exhaust", [] (const juce::var::NativeFunctionArgs&) -> juce::var { throw std::bad_alloc(); });
+    console.getEngine().registerNativeObject ("memory", memory);
+
+    EXPECT_EQ (run ("js memory.exhaust()"), "\n\n>>> js memory.exhaust()\nError : Out of memory");
+    EXPECT_TRUE (run ("js 2*3").endsWith ("\n6"));
 }

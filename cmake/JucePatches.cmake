@@ -213,6 +213,8 @@ tavik_patch_juce_module(juce_audio_plugin_client
                         ${TAVIK_JUCE_PATCHES_DIR}/juce_vst3_state_trailer.patch
                         ${TAVIK_JUCE_PATCHES_DIR}/juce_linux_message_thread_idle.patch
                         ${TAVIK_JUCE_PATCHES_DIR}/juce_vst3_single_program.patch)
+# The console's interpreter: limits on what a script may build, and values freed one after
+# another (a deep chain freed in place overflowed the stack).
 tavik_patch_juce_module(juce_core ${TAVIK_JUCE_PATCHES_DIR}/juce_javascript_limits.patch)
 tavik_patch_juce_module(juce_events ${TAVIK_JUCE_PATCHES_DIR}/juce_timer_thread_sleep.patch)
 tavik_patch_juce_module(juce_gui_basics

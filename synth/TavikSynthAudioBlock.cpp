@@ -68,8 +68,6 @@ void TavikSynthAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, j
 
     buffer.clear();
 
-    forEachVoice ([] (WavetableVoice& v) { v.filter2.setMode (v.filter2._filterType); });
-
     synth.renderNextBlock (buffer, midi, 0, n);
 
     // Activation fade; its gains are applied again at the end so the effect returns fade too.

@@ -300,13 +300,13 @@ void WavetableVoice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, in
 {
     if (numSamples <= 0)
         return;
-    const juce::ScopedNoDenormals noDenormals;
-
+    // A silent voice only snaps ramps and settles parameters, once per block for each of 16.
     if (! ampEnvelope.isActive())
     {
         renderSilent();
         return;
     }
+    const juce::ScopedNoDenormals noDenormals;
 
     // Scratch holds at most the prepared block: longer blocks render in pieces.
     voiceBuffers = &ownBuffers;

@@ -13,6 +13,8 @@ using namespace oscillatorramps;
 void WavetableVoice::renderPiece (juce::AudioBuffer<float>& outputBuffer, int outputStart, int numSamples)
 {
     const auto piece = startPiece();
+    // Filter 2 plays the type it is given at every block start; only a sounding voice reads it.
+    filter2.setMode (filter2._filterType);
     // A source silent at the piece start stays silent to its end: its buffer is cleared once
     // here rather than run by run.
     subClearedForPiece = isFadedOut (subOsc);

@@ -72,24 +72,42 @@ void TavikSynthAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, j
 
     buffer.clear();
 
-    forEachVoice ([] (WavetableVoice& v) { v.filter2.setMode (v.filter2._filterType); });
-
     synth.renderNextBlock (buffer, midi, 0, n);
 
     // Activation fade; its gains are applied again at the end so the effect returns fade too.
-    for (int i = 0; i < n; ++i)
+    // Ramps at rest give their target at every sample: the same products, a vector at a time.
+    const bool fadeSteady = ! bypassFade.isSmoothing();
+    if (fadeSteady)
     {
         const auto g = bypassFade.getNextValue();
-        fadeGains[(size_t) i] = g;
-        left[i] *= g;
-        right[i] *= g;
+        juce::FloatVectorOperations::multiply (left, g, n);
+        juce::FloatVectorOperations::multiply (right, g, n);
+    }
+    else
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            const auto g = bypassFade.getNextValue();
+            fadeGains[(size_t) i] = g;
+            left[i] *= g;
+            right[i] *= g;
+        }
     }
 
-    for (int i = 0; i < n; ++i)
+    if (! masterLevel.isSmoothing() && ! programFade.isSmoothing())
     {
         const auto gain = masterLevel.getNextValue() * programFade.getNextValue();
-        left[i] *= gain;
-        right[i] *= gain;
+        juce::FloatVectorOperations::multiply (left, gain, n);
+        juce::FloatVectorOperations::multiply (right, gain, n);
+    }
+    else
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            const auto gain = masterLevel.getNextValue() * programFade.getNextValue();
+            left[i] *= gain;
+            right[i] *= gain;
+        }
     }
 
     delayLine0.setParameters (delay0Params);
@@ -114,6 +132,13 @@ void TavikSynthAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, j
         juce::FloatVectorOperations::multiply (right, 0.5f, n);
     }
 
+    if (fadeSteady)
+    {
+        const auto g = bypassFade.getTargetValue();
+        juce::FloatVectorOperations::multiply (left, g, n);
+        juce::FloatVectorOperations::multiply (right, g, n);
+        return;
+    }
     for (int i = 0; i < n; ++i)
     {
         left[i] *= fadeGains[(size_t) i];

@@ -1,6 +1,7 @@
 #include "shell/sequencer/Sequencer.h"
 
 #include <cmath>
+#include <utility>
 
 namespace sequencer
 {
@@ -65,9 +66,17 @@ void Sequencer::triggerNotesOff()
 void Sequencer::setAudioPlayHead (juce::AudioPlayHead* head)
 {
     audioPlayHead = head;
-    // Runs every block: walked under the list lock (each call only stores a pointer)
-    // rather than copied, which would allocate.
-    trackManager->tracks.withLock ([head] (const auto& tracks)
+    // Runs every block, nearly always with the head and devices of the block before: walked
+    // only when either changed. Counted before the walk, so a device added meanwhile is
+    // reached by the next block's walk.
+    const auto changes = TSVectorChanges::now();
+    if (head == headGiven && changes == changesWhenGiven)
+        return;
+    headGiven = head;
+    changesWhenGiven = changes;
+    // Walked under the list lock (each call only stores a pointer) rather than copied, which
+    // would allocate.
+    std::as_const (trackManager->tracks).withLock ([head] (const auto& tracks)
     {
         for (auto& t : tracks)
             t->setAudioPlayHead (head);

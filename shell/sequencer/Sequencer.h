@@ -58,5 +58,8 @@ private:
     void process (juce::MidiBuffer&, juce::AudioBuffer<Sample>&);
 
     std::vector<std::shared_ptr<Track>> trackScratch; // audio thread, under engineLock
+    // The play head the tracks' devices were last given, and the list changes counted then.
+    juce::AudioPlayHead* headGiven = nullptr;
+    uint64_t changesWhenGiven = 0;
 };
 } // namespace sequencer

@@ -1,11 +1,23 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <vector>
 
 namespace sequencer
 {
+// Counts the changes to every list of this kind in the process: a reader that finds the count
+// as it last was knows that no list has changed since.
+struct TSVectorChanges
+{
+    static inline std::atomic<uint64_t> count { 0 };
+
+    static void note() noexcept { count.fetch_add (1, std::memory_order_release); }
+    static uint64_t now() noexcept { return count.load (std::memory_order_acquire); }
+};
+
 // A vector guarded by a mutex; readers work on a copy taken under the lock, so the lock
 // is held only to copy, append or take everything out.
 template <typename T>
@@ -18,6 +30,7 @@ public:
     {
         const std::lock_guard<std::mutex> lg (*mutex);
         items.push_back (std::move (item));
+        TSVectorChanges::note();
     }
 
     std::vector<T> toStdVector() const
@@ -39,6 +52,7 @@ public:
         const std::lock_guard<std::mutex> lg (*mutex);
         std::vector<T> out;
         out.swap (items);
+        TSVectorChanges::note();
         return out;
     }
 
@@ -53,6 +67,7 @@ public:
     auto withLock (Fn&& fn)
     {
         const std::lock_guard<std::mutex> lg (*mutex);
+        TSVectorChanges::note();
         return fn (items);
     }
 

@@ -2,6 +2,8 @@
 
 #include "shell/sequencer/Sequencer.h"
 
+#include <utility>
+
 namespace sequencer
 {
 namespace
@@ -43,7 +45,7 @@ void Track::triggerNotesOff()
 
 void Track::setAudioPlayHead (juce::AudioPlayHead* head)
 {
-    deviceManager->devices.withLock ([head] (const auto& devices)
+    std::as_const (deviceManager->devices).withLock ([head] (const auto& devices)
     {
         for (auto& d : devices)
             d->setAudioPlayHead (head);

@@ -24,10 +24,10 @@ void KvADSR::setParameters (const Parameters& newParameters)
     parameters = { finiteOrZero (newParameters.attack), finiteOrZero (newParameters.decay),
                    finiteOrZero (newParameters.sustain), finiteOrZero (newParameters.release) };
     sustainLevel = parameters.sustain;
-    if (state == idle)
-        recalculateRates();
-    else
+    if (state != idle)
         applySkipRules();
+    else if (! ratesAreFor (parameters))
+        recalculateRates();
 }
 
 void KvADSR::setSampleRate (double newSampleRate)
@@ -41,10 +41,15 @@ void KvADSR::setSampleRate (double newSampleRate)
 
 void KvADSR::recalculateRates() noexcept
 {
+    ratesParameters = parameters;
+    ratesSampleRate = sampleRate;
     const double sr = sampleRate;
     attackRate = parameters.attack > 0.0f ? (float) (1.0 / (parameters.attack * sr)) : -1.0f;
     decayRate = parameters.decay > 0.0f ? (float) ((1.0 - parameters.sustain) / (parameters.decay * sr)) : -1.0f;
     releaseRate = parameters.release > 0.0f ? (float) (parameters.sustain / (parameters.release * sr)) : -1.0f;
+    computedRates[0] = attackRate;
+    computedRates[1] = decayRate;
+    computedRates[2] = releaseRate;
 }
 
 void KvADSR::applySkipRules() noexcept

@@ -56,6 +56,19 @@ public:
     float releaseRate = 0.0f;
 
 private:
+    // The parameters and rate the rates were computed from, and the rates computed: a block
+    // that hands the same parameters again computes nothing, unless a rate was changed since
+    // (a note off sets its own release rate).
+    Parameters ratesParameters { -1.0f, -1.0f, -1.0f, -1.0f };
+    double ratesSampleRate = 0.0;
+    float computedRates[3] = {};
+
+    bool ratesAreFor (const Parameters& p) const noexcept
+    {
+        return p.attack == ratesParameters.attack && p.decay == ratesParameters.decay && p.sustain == ratesParameters.sustain
+               && p.release == ratesParameters.release && sampleRate == ratesSampleRate && attackRate == computedRates[0]
+               && decayRate == computedRates[1] && releaseRate == computedRates[2];
+    }
     void recalculateRates() noexcept;
     void applySkipRules() noexcept;
 };

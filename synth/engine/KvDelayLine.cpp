@@ -2,6 +2,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace
+{
+std::uint32_t bitsOf (float x) noexcept
+{
+    std::uint32_t bits;
+    std::memcpy (&bits, &x, sizeof bits);
+    return bits;
+}
+} // namespace
 
 KvDelayLine::KvDelayLine()
 {
@@ -21,6 +33,7 @@ void KvDelayLine::prepare (double newSampleRate) noexcept
     std::fill (std::begin (buffer), std::end (buffer), 0.0f);
     writeIndex = 0;
     readIndex = 0;
+    quietSamples = bufferSize;
 }
 
 void KvDelayLine::setParameters (const Parameters& p) noexcept
@@ -68,7 +81,9 @@ float KvDelayLine::processSample (float x) noexcept
     const auto delayed = readBehind (writeIndex, distanceFor (delaySmoothed.getNextValue()));
 
     const auto g = onGain.getNextValue();
-    buffer[writeIndex] = g * x + feedback * delayed;
+    const auto y = g * x + feedback * delayed;
+    buffer[writeIndex] = y;
+    noteWrites (bitsOf (y), 1);
 
     float m;
     if (onGain.getCurrentValue() < 0.00001f && onGain.getTargetValue() < 0.00001f && running)
@@ -81,6 +96,7 @@ float KvDelayLine::processSample (float x) noexcept
         std::fill (std::begin (buffer), std::end (buffer), 0.0f);
         writeIndex = 1;
         running = false;
+        quietSamples = bufferSize;
         m = mixSmoothed.getTargetValue();
     }
     else
@@ -100,10 +116,21 @@ void KvDelayLine::processBlock (float* samples, int n) noexcept
     // ring's recursion is left in the loop.
     const bool steady = ! delaySmoothed.isSmoothing() && ! mixSmoothed.isSmoothing() && ! onGain.isSmoothing()
                         && ! (onGain.getCurrentValue() < 0.00001f && onGain.getTargetValue() < 0.00001f && running);
-    if (! steady || n <= 0)
+    if (n <= 0)
+        return;
+    if (! steady)
     {
         for (int i = 0; i < n; ++i)
             samples[i] = processSample (samples[i]);
+        return;
+    }
+    if (restsOver (samples, n))
+    {
+        // The positions move as the loop below would move them.
+        writeIndex = (int) (((juce::int64) writeIndex + n) % bufferSize);
+        readBehind (writeIndex == 0 ? bufferSize - 1 : writeIndex - 1, distanceFor (delaySmoothed.getTargetValue()));
+        samplesAtRest += n;
+        noteWrites (0, n);
         return;
     }
 
@@ -113,14 +140,40 @@ void KvDelayLine::processBlock (float* samples, int n) noexcept
     const auto fb = feedback;
 
     int write = writeIndex;
+    std::uint32_t written = 0;
     for (int i = 0; i < n; ++i)
     {
         const auto delayed = readBehind (write, distance);
         const auto x = samples[i];
-        buffer[write] = g * x + fb * delayed;
+        const auto y = g * x + fb * delayed;
+        buffer[write] = y;
+        written |= bitsOf (y);
         if (++write >= bufferSize)
             write = 0;
         samples[i] = (1.0f - g * m) * x + g * m * delayed;
     }
     writeIndex = write;
+    noteWrites (written, n);
+}
+
+void KvDelayLine::noteWrites (std::uint32_t writtenBits, int n) noexcept
+{
+    quietSamples = writtenBits == 0 ? std::min (quietSamples + n, std::numeric_limits<int>::max() / 2) : 0;
+}
+
+// Every sample writes one place of the ring, so after bufferSize writes of +0 the whole ring is
+// +0. Over +0 input each sample then reads +0 (both weights are finite and not negative),
+// writes g x +0 + fb x +0 = +0 (g >= 0) and gives (1 - gm) x +0 + gm x +0 = +0.
+bool KvDelayLine::restsOver (const float* samples, int n) const noexcept
+{
+    if (! skipsAtRest || quietSamples < bufferSize)
+        return false;
+    const auto g = onGain.getTargetValue();
+    const auto m = mixSmoothed.getTargetValue();
+    if (! (g >= 0.0f) || ! std::isfinite (g * m) || ! std::isfinite (feedback) || ! std::isfinite (delaySmoothed.getTargetValue()))
+        return false;
+    std::uint32_t bits = 0;
+    for (int i = 0; i < n; ++i)
+        bits |= bitsOf (samples[i]);
+    return bits == 0;
 }

@@ -2,8 +2,16 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <cstdint>
+
+struct EffectTestAccess;
+
 // One channel of the master delay: a ring of 2 s at 96 kHz with feedback inside the loop and
 // an equal-sum crossfade between the dry and the delayed signal.
+//
+// At rest (input exactly +0, the whole ring +0 and every ramp steady) a block's output is its
+// input and the ring stays +0: only the positions move. With denormals flushed a tail gets
+// there once its feedback has taken it below the smallest normal number.
 class KvDelayLine
 {
 public:
@@ -64,4 +72,17 @@ private:
     float readBehind (int write, Distance d) noexcept;
 
     float lastDelayMs = 200.0f;
+
+    friend struct ::EffectTestAccess;
+
+    // The block over +0 input that changes nothing but the positions (see processBlock).
+    bool restsOver (const float* samples, int n) const noexcept;
+    // Notes a block's writes: all +0, or not.
+    void noteWrites (std::uint32_t writtenBits, int n) noexcept;
+
+    // Samples since the end of the last block that wrote anything but +0 to the ring.
+    int quietSamples = bufferSize;
+    // Off: a block at rest runs in full (tests compare the two).
+    bool skipsAtRest = true;
+    juce::int64 samplesAtRest = 0;
 };

@@ -131,6 +131,11 @@ void KvFilter::snapToCutoff()
 void KvFilter::computeCoefficients (double hz)
 {
     coefficientsPending = false;
+    if (hz == coefficientsHz && _resonance == coefficientsResonance && sampleRate == coefficientsSampleRate)
+        return;
+    coefficientsHz = hz;
+    coefficientsResonance = _resonance;
+    coefficientsSampleRate = sampleRate;
     auto& p = *filter.state;
     const auto g = std::tan (juce::MathConstants<float>::pi * (float) hz / (float) sampleRate);
     const auto r2 = 1.0f / (float) _resonance;

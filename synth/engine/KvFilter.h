@@ -4,6 +4,7 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include <limits>
 #include <vector>
 
 // The filter mode; the order is that of the state-variable filter's responses.
@@ -106,4 +107,8 @@ private:
 
     double pendingCutoff = 0.0;
     bool coefficientsPending = false;
+    // What the coefficients in use were computed from: a silent voice snaps to the same cutoff
+    // block after block.
+    double coefficientsHz = std::numeric_limits<double>::quiet_NaN();
+    double coefficientsResonance = 0.0, coefficientsSampleRate = 0.0;
 };

@@ -6,8 +6,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <vector>
+
+struct EffectTestAccess;
 
 namespace juce
 {
@@ -18,6 +22,12 @@ namespace juce
 // other and of the all-passes, so they run first for a stretch of samples, four combs side by
 // side in vector lanes, and the all-passes follow sample by sample. The dry path has a gain of 2
 // and the wet path of 3 (scaled by the width), which the processor compensates after it.
+//
+// At rest (its input exactly +0 and every line and comb state holding +0, with its ramps
+// steady) the reverb's output is its +0 input again and its state stays +0: such a block only
+// moves the lines' positions, which is deferred to the next block that runs. Its rounding
+// (values are kept on a grid of 2^-27) leaves tiny cycles in the combs once they have held
+// sound, so it comes to rest before its first sound or after a reset rather than after a tail.
 class KvReverb
 {
 public:
@@ -54,6 +64,7 @@ public:
         static constexpr short allPassTunings[] = { 556, 441, 341, 225 };
         const int stereoSpread = 23;
         const int intSampleRate = (int) sampleRate;
+        catchUpSkipped();
 
         for (size_t i = 0; i < numCombs; ++i)
         {
@@ -68,6 +79,15 @@ public:
 
         reset(); // the framework clears every line and comb state when it sizes them
 
+        longestLine = 0;
+        for (const auto& channel : comb)
+            for (const auto& c : channel)
+                longestLine = std::max (longestLine, (int) c.buffer.size());
+        for (const auto& channel : allPass)
+            for (const auto& a : channel)
+                longestLine = std::max (longestLine, (int) a.buffer.size());
+        quietSamples = longestLine;
+
         const double smoothTime = 0.01;
         for (auto* s : { &damping, &feedback, &dryGain, &wetGain1, &wetGain2 })
             s->reset (sampleRate, smoothTime);
@@ -75,6 +95,8 @@ public:
 
     void reset() noexcept
     {
+        catchUpSkipped();
+        quietSamples = longestLine;
         for (auto& channel : comb)
             for (auto& c : channel)
                 c.clear();
@@ -85,6 +107,17 @@ public:
 
     void processStereo (float* const left, float* const right, const int numSamples) noexcept
     {
+        if (numSamples <= 0)
+            return;
+        if (restsOver (left, right, numSamples))
+        {
+            skippedSamples += numSamples;
+            samplesAtRest += numSamples;
+            return;
+        }
+        catchUpSkipped();
+        Lanes4 written = Lanes4::broadcast (0.0f); // every value written to a line, or-ed
+        std::uint32_t writtenBits = 0;
         for (int done = 0; done < numSamples;)
         {
             const int n = std::min ({ maxStretch, numSamples - done, samplesBeforeACombWraps() });
@@ -99,14 +132,14 @@ public:
             }
 
             const int inLanes = n - n % 4;
-            runCombsInLanes (input, damp, feedbck, inLanes, outL, outR);
+            runCombsInLanes (input, damp, feedbck, inLanes, outL, outR, written);
             for (int i = inLanes; i < n; ++i)
             {
                 outL[i] = outR[i] = 0.0f;
                 for (size_t j = 0; j < numCombs; ++j) // the combs in parallel, summed in order
                 {
-                    outL[i] += comb[0][j].process (input[i], damp[i], feedbck[i]);
-                    outR[i] += comb[1][j].process (input[i], damp[i], feedbck[i]);
+                    outL[i] += comb[0][j].process (input[i], damp[i], feedbck[i], writtenBits);
+                    outR[i] += comb[1][j].process (input[i], damp[i], feedbck[i], writtenBits);
                 }
             }
 
@@ -115,8 +148,8 @@ public:
                 float wetL = outL[i], wetR = outR[i];
                 for (size_t j = 0; j < numAllPasses; ++j) // the all-passes in series
                 {
-                    wetL = allPass[0][j].process (wetL);
-                    wetR = allPass[1][j].process (wetR);
+                    wetL = allPass[0][j].process (wetL, writtenBits);
+                    wetR = allPass[1][j].process (wetR, writtenBits);
                 }
 
                 const float dry = dryGain.getNextValue();
@@ -128,9 +161,64 @@ public:
             }
             done += n;
         }
+        alignas (16) float lanes[4];
+        written.store (lanes);
+        for (float x : lanes)
+            writtenBits |= bitsOf (x);
+        // Every line holds its last writes: once none was anything but +0 for as long as the
+        // longest line, the lines hold +0 throughout.
+        quietSamples = writtenBits == 0 ? std::min (quietSamples + numSamples, std::numeric_limits<int>::max() / 2) : 0;
     }
 
 private:
+    friend struct ::EffectTestAccess;
+
+    static std::uint32_t bitsOf (float x) noexcept
+    {
+        std::uint32_t bits;
+        std::memcpy (&bits, &x, sizeof bits);
+        return bits;
+    }
+
+    static bool allPositiveZero (const float* x, int n) noexcept
+    {
+        std::uint32_t bits = 0;
+        for (int i = 0; i < n; ++i)
+            bits |= bitsOf (x[i]);
+        return bits == 0;
+    }
+
+    // A block over +0 input changes nothing but the lines' positions: every comb reads +0,
+    // its damping state stays +0 and it writes +0 back (the input gain and ramps are finite),
+    // the all-passes likewise, and each output sample is +0 + +0 x dry = +0 (dry >= 0).
+    bool restsOver (const float* left, const float* right, int n) const noexcept
+    {
+        if (! skipsAtRest || quietSamples < longestLine)
+            return false;
+        for (const auto& channel : comb)
+            for (const auto& c : channel)
+                if (bitsOf (c.last) != 0)
+                    return false;
+        for (const auto* s : { &damping, &feedback, &dryGain, &wetGain1, &wetGain2 })
+            if (s->isSmoothing() || ! std::isfinite (s->getTargetValue()))
+                return false;
+        return dryGain.getTargetValue() >= 0.0f && std::isfinite (gain) && allPositiveZero (left, n) && allPositiveZero (right, n);
+    }
+
+    // The positions the blocks at rest did not move.
+    void catchUpSkipped() noexcept
+    {
+        if (skippedSamples == 0)
+            return;
+        for (auto& channel : comb)
+            for (auto& c : channel)
+                c.stepOn (skippedSamples);
+        for (auto& channel : allPass)
+            for (auto& a : channel)
+                a.stepOn (skippedSamples);
+        skippedSamples = 0;
+    }
+
     static bool isFrozen (float freezeMode) noexcept { return freezeMode >= 0.5f; }
 
     void updateDamping() noexcept
@@ -175,6 +263,11 @@ private:
             if (++index == (int) buffer.size())
                 index = 0;
         }
+
+        void stepOn (juce::int64 steps) noexcept
+        {
+            index = (int) (((juce::int64) index + steps % (juce::int64) buffer.size()) % (juce::int64) buffer.size());
+        }
     };
 
     struct CombFilter : DelayLine
@@ -187,7 +280,7 @@ private:
             DelayLine::clear();
         }
 
-        float process (float input, float damp, float feedbackLevel) noexcept
+        float process (float input, float damp, float feedbackLevel, std::uint32_t& written) noexcept
         {
             const float output = buffer[(size_t) index];
             last = (output * (1.0f - damp)) + (last * damp);
@@ -195,6 +288,7 @@ private:
 
             float temp = input + (last * feedbackLevel);
             JUCE_UNDENORMALISE (temp);
+            written |= bitsOf (temp);
             buffer[(size_t) index] = temp;
             stepOn();
             return output;
@@ -203,11 +297,12 @@ private:
 
     struct AllPassFilter : DelayLine
     {
-        float process (float input) noexcept
+        float process (float input, std::uint32_t& written) noexcept
         {
             const float bufferedValue = buffer[(size_t) index];
             float temp = input + (bufferedValue * 0.5f);
             JUCE_UNDENORMALISE (temp);
+            written |= bitsOf (temp);
             buffer[(size_t) index] = temp;
             stepOn();
             return bufferedValue - input;
@@ -242,7 +337,7 @@ private:
     // a comb's four outputs are read in one load, and turned so that a vector holds one sample of
     // four combs; the feedback states of each group of four combs stay in registers.
     void runCombsInLanes (const float* input, const float* damp, const float* feedbck, int n,
-                          float* outL, float* outR) noexcept
+                          float* outL, float* outR, Lanes4& written) noexcept
     {
         if (n <= 0)
             return;
@@ -294,7 +389,10 @@ private:
             {
                 Lanes4::transpose (x[g][0], x[g][1], x[g][2], x[g][3]);
                 for (int k = 0; k < 4; ++k)
+                {
+                    written = Lanes4::combine (written, x[g][k]);
                     x[g][k].store (line[g][k] + i);
+                }
             }
         }
 
@@ -316,5 +414,14 @@ private:
     std::array<std::array<CombFilter, numCombs>, 2> comb;
     std::array<std::array<AllPassFilter, numAllPasses>, 2> allPass;
     SmoothedValue<float> damping, feedback, dryGain, wetGain1, wetGain2;
+
+    int longestLine = 1;
+    // Samples since the end of the last block that wrote anything but +0 to a line.
+    int quietSamples = 1;
+    // Samples skipped at rest whose positions are still to be stepped.
+    juce::int64 skippedSamples = 0;
+    // Off: a block at rest runs in full (tests compare the two).
+    bool skipsAtRest = true;
+    juce::int64 samplesAtRest = 0;
 };
 } // namespace juce

@@ -73,10 +73,6 @@ public:
     // A render of the next block adds nothing to the output; a resting voice writes only the
     // control scratch, which held paths do not read.
     bool addsNothing() const noexcept { return isSilent() || restsAtZero(); }
-    // Off: a resting voice renders in full (for tests, which compare the two).
-    bool skipsAtRest = true;
-    // Render pieces stepped at rest, without reading tables or running the paths.
-    juce::int64 piecesAtRest = 0;
 
     // Sample-rate dependent members: envelope and oscillator rates, ramp lengths, filters,
     // drives, unison copies and LFOs. Off the audio thread.
@@ -181,9 +177,34 @@ public:
     bool isModActive = true;
 
 private:
+    friend struct WavetableVoiceTestAccess;
+
     void renderSilent();
+
+    // What every render piece settles at its start and the control loop reads.
+    struct PieceStart
+    {
+        bool unisonRuns;
+        double amount; // of unison detune
+        bool ampEnvelopeLinked, modEnvelopeLinked, lfo1Linked, lfo2Linked;
+        double perSample, perPeriod;
+        int periodSteps;
+        double tune1, tune2, tune3;
+    };
+    PieceStart startPiece();
+    // Steps the piece's controls sample by sample, writing the amplitude envelope to the gain
+    // row, and hands the oscillators each run between control events. Returns the samples
+    // rendered: fewer when a released note fades out.
+    using OscillatorRun = void (WavetableVoice::*) (int from, int to, bool unisonRuns);
+    int stepControls (const PieceStart& piece, int numSamples, OscillatorRun runOscillators);
+
+    // A sounding piece, added to the output (or held, see renderHoldingPaths).
     void renderPiece (juce::AudioBuffer<float>& outputBuffer, int outputStart, int numSamples);
+    void renderRun (int from, int to, bool unisonRuns);
+    void settleGains (int from, int to) noexcept;
     void renderOscillators (int from, int to, bool unisonRuns);
+    // A piece at rest (restsAtZero): adds nothing and writes no buffer the paths read.
+    void restPiece (int numSamples);
     // The run's steps of renderOscillators without its output, for a voice at rest.
     void stepOscillatorsAtRest (int from, int to, bool unisonRuns);
     struct HeardOscillators
@@ -227,9 +248,11 @@ private:
     bool noiseClearedForPiece = false;
     // renderHoldingPaths: the block end holds the paths back, and where they go.
     bool holdPaths = false, pathsHeld = false;
-    // The piece renders at rest (restsAtZero).
-    bool resting = false;
     int heldStart = 0, heldSamples = 0;
+    // Off: a resting voice renders in full (tests compare the two).
+    bool skipsAtRest = true;
+    // Pieces stepped at rest.
+    juce::int64 piecesAtRest = 0;
     // Counts samples for the unison detune while the modulation matrix is off.
     int detuneCounter = 0;
     int chosenDetune = 0; // detune routine held by unisonProcess: 1 classic, 2 random

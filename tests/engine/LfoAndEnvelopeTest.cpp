@@ -389,3 +389,22 @@ TEST (KvLFO, UnheardTicksKeepStepWithHeardOnes)
     for (int i = 0; i < 20; ++i)
         ASSERT_EQ (heard.tick (fadeHeard), unheard.tick (fadeUnheard)) << i;
 }
+
+// A note off in the attack gives the envelope a release rate of its own; once idle, the same
+// parameters handed again bring back the release the parameters set.
+TEST (KvADSR, SameParametersAfterAnEarlyNoteOffBringBackTheirReleaseRate)
+{
+    juce::KvADSR envelope;
+    envelope.setSampleRate (1000.0);
+    const juce::KvADSR::Parameters parameters { 0.1f, 0.1f, 0.5f, 0.2f };
+    envelope.setParameters (parameters);
+    envelope.noteOn();
+    for (int i = 0; i < 30; ++i) // a third of the way up
+        envelope.getNextSample();
+    envelope.noteOff();
+    while (envelope.isActive())
+        envelope.getNextSample();
+
+    envelope.setParameters (parameters);
+    EXPECT_FLOAT_EQ (envelope.releaseRate, 0.5f / (0.2f * 1000.0f));
+}

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/RenderFixture.h"
+#include "engine/WavetableVoiceTestAccess.h"
 #include "synth/TavikSynthAudioProcessor.h"
 
 #include <cstring>
@@ -44,7 +45,7 @@ struct SkippedAndFull
 
     SkippedAndFull (double rate, int preparedBlock) : skipped (rate, preparedBlock), full (rate, preparedBlock)
     {
-        full.forEachVoice ([] (WavetableVoice& v) { v.skipsAtRest = false; });
+        full.forEachVoice (WavetableVoiceTestAccess::renderRestInFull);
     }
 
     void forEachVoice (const std::function<void (WavetableVoice&)>& f)
@@ -56,7 +57,7 @@ struct SkippedAndFull
     juce::int64 piecesAtRest (RenderFixture& f)
     {
         juce::int64 n = 0;
-        f.forEachVoice ([&] (WavetableVoice& v) { n += v.piecesAtRest; });
+        f.forEachVoice ([&] (WavetableVoice& v) { n += WavetableVoiceTestAccess::piecesAtRest (v); });
         return n;
     }
 };
@@ -211,16 +212,16 @@ TEST (RestingVoice, RestsOnlyWhenSilentAndStaysActive)
         f.full.renderBlock (b, midi);
         midi.clear();
         expectSameBits (a, b, "block " + std::to_string (block));
-        if (firstRest < 0 && voice.piecesAtRest > 0)
+        if (firstRest < 0 && WavetableVoiceTestAccess::piecesAtRest (voice) > 0)
             firstRest = block;
         if (firstRest < 0)
-            EXPECT_EQ (voice.piecesAtRest, 0);
+            EXPECT_EQ (WavetableVoiceTestAccess::piecesAtRest (voice), 0);
         ASSERT_TRUE (voice.isVoiceActive());
     }
     // The envelope is at 0 after 53 ms (5 blocks); the resonant filters then ring out first.
     ASSERT_GE (firstRest, 5);
     EXPECT_LT (firstRest, 100);
-    EXPECT_EQ (voice.piecesAtRest, 200 - firstRest);
+    EXPECT_EQ (WavetableVoiceTestAccess::piecesAtRest (voice), 200 - firstRest);
 
     midi.addEvent (juce::MidiMessage::noteOff (1, 60), 100);
     f.skipped.renderBlock (a, midi);
@@ -245,7 +246,8 @@ TEST (RestingVoice, ProcessorOutputIsTheSameWithDelayAndReverb)
         synth.forEachVoiceLocked ([k] (WavetableVoice& v)
                                   {
                                       pluck (v);
-                                      v.skipsAtRest = k == 0;
+                                      if (k == 1)
+                                          WavetableVoiceTestAccess::renderRestInFull (v);
                                   });
     }
     juce::MidiBuffer midi;
@@ -262,5 +264,5 @@ TEST (RestingVoice, ProcessorOutputIsTheSameWithDelayAndReverb)
         midi.clear();
         expectSameBits (a, b, "block " + std::to_string (block));
     }
-    EXPECT_GT (synths[0]->getVoice (0)->piecesAtRest, 300);
+    EXPECT_GT (WavetableVoiceTestAccess::piecesAtRest (*synths[0]->getVoice (0)), 300);
 }

@@ -37,7 +37,7 @@ struct CountingListener final : Listener
     void updateSubOsc() override { hit (RefreshSlot::subOsc); }
 };
 
-void pump() { juce::MessageManager::getInstance()->runDispatchLoopUntil (30); }
+void pumpRefreshes() { juce::MessageManager::getInstance()->runDispatchLoopUntil (30); }
 } // namespace
 
 TEST (EditorRefreshQueue, EverySlotReachesItsOwnListenerOperation)
@@ -47,7 +47,7 @@ TEST (EditorRefreshQueue, EverySlotReachesItsOwnListenerOperation)
     EditorRefreshQueue queue (current);
     for (int s = (int) RefreshSlot::count - 1; s >= 0; --s)
         queue.post ((RefreshSlot) s);
-    pump();
+    pumpRefreshes();
     std::vector<int> expected;
     for (int s = 0; s < (int) RefreshSlot::count; ++s)
         expected.push_back (s);
@@ -68,7 +68,7 @@ TEST (EditorRefreshQueue, DeliversToTheListenerCurrentWhenItRunsAndCoalescesBurs
     });
     audio.join();
     current = &second; // the first editor closed and another opened before delivery
-    pump();
+    pumpRefreshes();
     EXPECT_EQ (first.order.size(), 0u);
     EXPECT_EQ (second.calls[(size_t) RefreshSlot::filter1], 1);
     EXPECT_EQ (second.calls[(size_t) RefreshSlot::delay], 1);
@@ -77,9 +77,9 @@ TEST (EditorRefreshQueue, DeliversToTheListenerCurrentWhenItRunsAndCoalescesBurs
     // Without an editor, posts run and do nothing; nothing is left for a later editor.
     current = nullptr;
     queue.post (RefreshSlot::noise);
-    pump();
+    pumpRefreshes();
     EXPECT_FALSE (queue.hasPending());
     current = &second;
-    pump();
+    pumpRefreshes();
     EXPECT_EQ (second.calls[(size_t) RefreshSlot::noise], 0);
 }

@@ -139,8 +139,9 @@ TEST (PresetFileSafety, RenameAndDeleteRacingInTwoProcessesHaveOneWinnerEach)
             return line;
         };
         juce::ChildProcess first, second;
-        ASSERT_TRUE (first.start (command (race.first)));
-        ASSERT_TRUE (second.start (command (race.second)));
+        // Standard output only: a debug build of the worker prints JUCE's banner on its error stream.
+        ASSERT_TRUE (first.start (command (race.first), juce::ChildProcess::wantStdOut));
+        ASSERT_TRUE (second.start (command (race.second), juce::ChildProcess::wantStdOut));
         const int firstDone = first.readAllProcessOutput().getIntValue();
         const int secondDone = second.readAllProcessOutput().getIntValue();
         ASSERT_TRUE (first.waitForProcessToFinish (120000) && second.waitForProcessToFinish (120000));

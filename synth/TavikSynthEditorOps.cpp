@@ -84,8 +84,9 @@ bool onMessageThread()
 
 void TavikSynthAudioProcessor::editedByUser()
 {
-    // The controller map runs the same operations on the audio thread.
-    if (quietEditDepth > 0 || ! onMessageThread())
+    // The controller map runs the same operations on the audio thread, and a host restores
+    // states on a thread of its own. The depth belongs to the message thread: read it there only.
+    if (! onMessageThread() || quietEditDepth > 0)
         return;
     if (onUserEdit)
         onUserEdit();

@@ -20,8 +20,10 @@ namespace juce
 // order, so that it gives the framework's output to the bit. Its delay lines wrap by comparison
 // instead of a division per line and sample. The combs of a channel are independent of each
 // other and of the all-passes, so they run first for a stretch of samples, four combs side by
-// side in vector lanes, and the all-passes follow sample by sample. The dry path has a gain of 2
-// and the wet path of 3 (scaled by the width), which the processor compensates after it.
+// side in vector lanes; then each all-pass in turn over the whole stretch, four samples side by
+// side (a sample only reads what was written a whole line earlier), and the mix likewise. The
+// dry path has a gain of 2 and the wet path of 3 (scaled by the width), which the processor
+// compensates after it.
 //
 // At rest (its input exactly +0 and every line and comb state holding +0, with its ramps
 // steady) the reverb's output is its +0 input again and its state stays +0: such a block only
@@ -124,12 +126,14 @@ public:
             float* const l = left + done;
             float* const r = right + done;
             alignas (16) float input[maxStretch], damp[maxStretch], feedbck[maxStretch], outL[maxStretch], outR[maxStretch];
+            alignas (16) float dry[maxStretch], wet1[maxStretch], wet2[maxStretch];
             for (int i = 0; i < n; ++i)
-            {
                 input[i] = (l[i] + r[i]) * gain;
-                damp[i] = damping.getNextValue();
-                feedbck[i] = feedback.getNextValue();
-            }
+            nextValues (damping, damp, n);
+            nextValues (feedback, feedbck, n);
+            nextValues (dryGain, dry, n);
+            nextValues (wetGain1, wet1, n);
+            nextValues (wetGain2, wet2, n);
 
             const int inLanes = n - n % 4;
             runCombsInLanes (input, damp, feedbck, inLanes, outL, outR, written);
@@ -143,22 +147,13 @@ public:
                 }
             }
 
-            for (int i = 0; i < n; ++i)
+            for (size_t j = 0; j < numAllPasses; ++j) // the all-passes in series
             {
-                float wetL = outL[i], wetR = outR[i];
-                for (size_t j = 0; j < numAllPasses; ++j) // the all-passes in series
-                {
-                    wetL = allPass[0][j].process (wetL, writtenBits);
-                    wetR = allPass[1][j].process (wetR, writtenBits);
-                }
-
-                const float dry = dryGain.getNextValue();
-                const float wet1 = wetGain1.getNextValue();
-                const float wet2 = wetGain2.getNextValue();
-
-                l[i] = wetL * wet1 + wetR * wet2 + l[i] * dry;
-                r[i] = wetR * wet1 + wetL * wet2 + r[i] * dry;
+                allPass[0][j].processStretch (outL, n, written, writtenBits);
+                allPass[1][j].processStretch (outR, n, written, writtenBits);
             }
+
+            mixInLanes (l, r, outL, outR, dry, wet1, wet2, n);
             done += n;
         }
         alignas (16) float lanes[4];
@@ -239,6 +234,17 @@ private:
         feedback.setTargetValue (roomSizeToUse);
     }
 
+    // JUCE_UNDENORMALISE in four lanes.
+    static Lanes4 undenormalise (Lanes4 x) noexcept
+    {
+       #if JUCE_INTEL
+        const auto tiny = Lanes4::broadcast (0.1f);
+        x = x + tiny;
+        x = x - tiny;
+       #endif
+        return x;
+    }
+
     // A delay line of at least one sample whose index steps on and wraps to 0 at its end.
     struct DelayLine
     {
@@ -307,6 +313,36 @@ private:
             stepOn();
             return bufferedValue - input;
         }
+
+        // process() for n samples of x in place. Within a run that does not wrap, each sample
+        // reads and writes its own slot, written a whole line earlier, so four samples are
+        // computed side by side.
+        void processStretch (float* x, int n, Lanes4& writtenLanes, std::uint32_t& written) noexcept
+        {
+            while (n > 0)
+            {
+                const int run = std::min (n, (int) buffer.size() - index);
+                const int inLanes = run - run % 4;
+                float* const line = buffer.data() + index;
+                const auto half = Lanes4::broadcast (0.5f);
+                for (int i = 0; i < inLanes; i += 4)
+                {
+                    const auto input = Lanes4::load (x + i);
+                    const auto bufferedValue = Lanes4::load (line + i);
+                    const auto temp = undenormalise (input + (bufferedValue * half));
+                    writtenLanes = Lanes4::combine (writtenLanes, temp);
+                    temp.store (line + i);
+                    (bufferedValue - input).store (x + i);
+                }
+                index += inLanes;
+                if (index == (int) buffer.size())
+                    index = 0;
+                for (int i = inLanes; i < run; ++i)
+                    x[i] = process (x[i], written);
+                x += run;
+                n -= run;
+            }
+        }
     };
 
     static constexpr size_t numCombs = 8, numAllPasses = 4;
@@ -322,14 +358,36 @@ private:
         return n;
     }
 
-    static Lanes4 undenormalise (Lanes4 x) noexcept
+    // The next n values of a ramp.
+    static void nextValues (SmoothedValue<float>& ramp, float* values, int n) noexcept
     {
-       #if JUCE_INTEL
-        const auto tiny = Lanes4::broadcast (0.1f);
-        x = x + tiny;
-        x = x - tiny;
-       #endif
-        return x;
+        if (! ramp.isSmoothing())
+        {
+            std::fill (values, values + n, ramp.getTargetValue());
+            return;
+        }
+        for (int i = 0; i < n; ++i)
+            values[i] = ramp.getNextValue();
+    }
+
+    // The output: wet1 x own wet + wet2 x other wet + dry x input, per channel and sample.
+    static void mixInLanes (float* l, float* r, const float* wetL, const float* wetR,
+                            const float* dry, const float* wet1, const float* wet2, int n) noexcept
+    {
+        int i = 0;
+        for (; i + 4 <= n; i += 4)
+        {
+            const auto wl = Lanes4::load (wetL + i), wr = Lanes4::load (wetR + i);
+            const auto w1 = Lanes4::load (wet1 + i), w2 = Lanes4::load (wet2 + i), d = Lanes4::load (dry + i);
+            (wl * w1 + wr * w2 + Lanes4::load (l + i) * d).store (l + i);
+            (wr * w1 + wl * w2 + Lanes4::load (r + i) * d).store (r + i);
+        }
+        for (; i < n; ++i)
+        {
+            const float wl = wetL[i], wr = wetR[i];
+            l[i] = wl * wet1[i] + wr * wet2[i] + l[i] * dry[i];
+            r[i] = wr * wet1[i] + wl * wet2[i] + r[i] * dry[i];
+        }
     }
 
     // CombFilter::process for n samples (a multiple of four that no line wraps within) of both

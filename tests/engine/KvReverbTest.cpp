@@ -4,12 +4,13 @@
 
 #include <vector>
 
-// The master reverb must give the framework's reverb output to the bit: at every supported rate,
+// The master reverb must give the framework's reverb output to the bit: at every supported rate
+// (and at a low one, where the lines are shorter than the stretches it works in),
 // over blocks of any length, through parameter changes (freeze included), a reset and a
 // second preparation.
 TEST (KvReverb, MatchesTheFrameworksReverbToTheBit)
 {
-    for (const double rate : { 44100.0, 48000.0, 96000.0, 192000.0 })
+    for (const double rate : { 8000.0, 44100.0, 48000.0, 96000.0, 192000.0 })
     {
         juce::Reverb reference;
         juce::KvReverb reverb;

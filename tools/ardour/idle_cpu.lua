@@ -3,10 +3,13 @@
 -- the engine run with the transport stopped and no notes, and prints the process's CPU time.
 --
 --   /usr/lib/ardour7/ardour-vst3-scanner -f ~/.vst3/"Tavik Synth.vst3"   # (LD_LIBRARY_PATH=/usr/lib/ardour7)
---   WHICH=none|tavik|ace SECS=30 taskset -c 0,1 ardour7-lua tools/ardour/idle_cpu.lua
+--   WHICH=none|tavik|ace SECS=30 CHORD=1 taskset -c 0,1 ardour7-lua tools/ardour/idle_cpu.lua
 --
 -- "ace" is the LV2 synth that ships with Ardour, a light synth to compare with. Compare a run
 -- with the plug-in against a run without it, several rounds in turn on a quiet machine.
+-- CHORD=1 first plays a chord into the synth (a second, then released) and waits 20 s for its
+-- tails, so the measurement is of an instance that has sounded. The script prints its process
+-- id and the measuring window, for `perf record -p` from another shell.
 local which = os.getenv ("WHICH") or "none"
 if which ~= "none" and which ~= "tavik" and which ~= "ace" then print ("WHICH must be none, tavik or ace"); return end
 local secs = math.floor (tonumber (os.getenv ("SECS") or "20") or 20)
@@ -33,6 +36,30 @@ local function cpu ()
   return (tonumber (fields[12]) + tonumber (fields[13])) / 100.0
 end
 os.execute ("sleep 5")
+if os.getenv ("CHORD") == "1" and which ~= "none" then
+  -- Straight into the plug-in, as a track's MIDI would arrive; the meter shows it sounded.
+  local insert = t:nth_plugin (0):to_insert ()
+  local parser = ARDOUR.RawMidiParser ()
+  local function send (status, note, velocity)
+    for _, b in ipairs ({ status, note, velocity }) do
+      if parser:process_byte (b) then
+        insert:write_immediate_event (Evoral.EventType.MIDI_EVENT, parser:buffer_size (), parser:midi_buffer ())
+      end
+    end
+  end
+  for _, n in ipairs ({ 60, 64, 67 }) do send (0x90, n, 110) end
+  local peak = -200
+  for _ = 1, 10 do
+    ARDOUR.LuaAPI.usleep (100000)
+    peak = math.max (peak, t:peak_meter ():meter_level (0, ARDOUR.MeterType.MeterPeak))
+  end
+  for _, n in ipairs ({ 60, 64, 67 }) do send (0x80, n, 0) end
+  print (string.format ("chord sent, the track meter peaked at %.1f dB; waiting 20 s for its tails", peak))
+  os.execute ("sleep 20")
+end
+local f = io.open ("/proc/self/stat"); local pid = f:read ("*l"):match ("^(%d+)"); f:close ()
+print (string.format ("MEASURING pid %s for %d s", pid, secs))
+io.stdout:flush ()
 local c0 = cpu (); local w0 = os.time ()
 os.execute ("sleep " .. secs)
 local c1 = cpu ()

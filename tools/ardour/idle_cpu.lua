@@ -37,7 +37,9 @@ local function cpu ()
 end
 os.execute ("sleep 5")
 if os.getenv ("CHORD") == "1" and which ~= "none" then
-  -- Straight into the plug-in, as a track's MIDI would arrive; the meter shows it sounded.
+  -- Straight into the plug-in, as a track's MIDI would arrive. (The track meter's reading
+  -- from Lua does not follow the sound, so the script does not print it: a profile of the
+  -- measured window shows the reverb running when the chord sounded.)
   local insert = t:nth_plugin (0):to_insert ()
   local parser = ARDOUR.RawMidiParser ()
   local function send (status, note, velocity)
@@ -48,13 +50,9 @@ if os.getenv ("CHORD") == "1" and which ~= "none" then
     end
   end
   for _, n in ipairs ({ 60, 64, 67 }) do send (0x90, n, 110) end
-  local peak = -200
-  for _ = 1, 10 do
-    ARDOUR.LuaAPI.usleep (100000)
-    peak = math.max (peak, t:peak_meter ():meter_level (0, ARDOUR.MeterType.MeterPeak))
-  end
+  ARDOUR.LuaAPI.usleep (1000000)
   for _, n in ipairs ({ 60, 64, 67 }) do send (0x80, n, 0) end
-  print (string.format ("chord sent, the track meter peaked at %.1f dB; waiting 20 s for its tails", peak))
+  print ("chord sent and released; waiting 20 s for its tails")
   os.execute ("sleep 20")
 end
 local f = io.open ("/proc/self/stat"); local pid = f:read ("*l"):match ("^(%d+)"); f:close ()

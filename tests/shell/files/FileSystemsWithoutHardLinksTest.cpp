@@ -6,9 +6,8 @@
 #include "shell/PresetRequestSupport.h"
 #include "shell/files/UserFileWriter.h"
 #include "shell/model/AppDataFolder.h"
+#include "support/RaceWorkers.h"
 #include "support/UserFileConditions.h"
-
-#include <FileRaceWorkerPath.h>
 
 #include <cstdio>
 
@@ -102,14 +101,7 @@ TEST_F (OnExfat, SavingRenamingAndReplacingWork)
 TEST_F (OnExfat, TwoProcessesSavePresetsWithoutOverwritingAny)
 {
     putAppDataOnExfat();
-    juce::ChildProcess first, second;
-    ASSERT_TRUE (first.start (juce::StringArray { TAVIK_FILE_RACE_WORKER, "presets", "20" }));
-    ASSERT_TRUE (second.start (juce::StringArray { TAVIK_FILE_RACE_WORKER, "presets", "20" }));
-    const auto firstOutput = first.readAllProcessOutput();
-    const auto secondOutput = second.readAllProcessOutput();
-    ASSERT_TRUE (first.waitForProcessToFinish (60000) && second.waitForProcessToFinish (60000));
-    EXPECT_EQ (first.getExitCode(), 0u) << firstOutput;
-    EXPECT_EQ (second.getExitCode(), 0u) << secondOutput;
+    ASSERT_TRUE (twoRaceWorkersSucceed ({ "presets", "20" }, { "presets", "20" }, 60000));
 
     const auto saved = namesIn (exfat.folder.getChildFile ("Presets/User"));
     EXPECT_EQ (saved.size(), 40);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "shell/PresetRequestSupport.h"
+#include "support/RaceWorkers.h"
 #include "support/UserFileConditions.h"
 
 #include <FileRaceWorkerPath.h>
@@ -45,14 +46,7 @@ TEST (PresetFileSafety, SavingOnAFullDiskIsReportedAndNothingIsNamedSaved)
 TEST (PresetFileSafety, TwoProcessesSavingPresetsOverwriteNone)
 {
     Controller::userFolder().deleteRecursively();
-    juce::ChildProcess first, second;
-    ASSERT_TRUE (first.start (juce::StringArray { TAVIK_FILE_RACE_WORKER, "presets", "100" }));
-    ASSERT_TRUE (second.start (juce::StringArray { TAVIK_FILE_RACE_WORKER, "presets", "100" }));
-    const auto firstOutput = first.readAllProcessOutput();
-    const auto secondOutput = second.readAllProcessOutput();
-    ASSERT_TRUE (first.waitForProcessToFinish (120000) && second.waitForProcessToFinish (120000));
-    EXPECT_EQ (first.getExitCode(), 0u) << firstOutput;
-    EXPECT_EQ (second.getExitCode(), 0u) << secondOutput;
+    ASSERT_TRUE (twoRaceWorkersSucceed ({ "presets", "100" }, { "presets", "100" }, 120000));
     EXPECT_EQ (userFiles().size(), 200);
     Controller::userFolder().deleteRecursively();
 }

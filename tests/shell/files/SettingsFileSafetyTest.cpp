@@ -4,9 +4,8 @@
 #include "shell/editor/PresetBrowserContents.h"
 #include "shell/model/AppDataFolder.h"
 #include "shell/model/Settings.h"
+#include "support/RaceWorkers.h"
 #include "support/UserFileConditions.h"
-
-#include <FileRaceWorkerPath.h>
 
 #include <sys/stat.h>
 
@@ -154,14 +153,7 @@ TEST_F (SettingsFileSafety, AStarThatCannotBeStoredIsReportedToTheUser)
 // to keep about 350 of 600.
 TEST_F (SettingsFileSafety, TwoProcessesAddingStarsLoseNone)
 {
-    juce::ChildProcess first, second;
-    ASSERT_TRUE (first.start (juce::StringArray { TAVIK_FILE_RACE_WORKER, "stars", "first", "300" }));
-    ASSERT_TRUE (second.start (juce::StringArray { TAVIK_FILE_RACE_WORKER, "stars", "second", "300" }));
-    const auto firstOutput = first.readAllProcessOutput();
-    const auto secondOutput = second.readAllProcessOutput();
-    ASSERT_TRUE (first.waitForProcessToFinish (60000) && second.waitForProcessToFinish (60000));
-    EXPECT_EQ (first.getExitCode(), 0u) << firstOutput;
-    EXPECT_EQ (second.getExitCode(), 0u) << secondOutput;
+    ASSERT_TRUE (twoRaceWorkersSucceed ({ "stars", "first", "300" }, { "stars", "second", "300" }, 60000));
 
     const auto stars = onDisk();
     EXPECT_EQ (stars.size(), 600u);

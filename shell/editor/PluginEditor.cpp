@@ -16,6 +16,14 @@ TavikStudioAudioProcessorEditor::TavikStudioAudioProcessorEditor (TavikStudioAud
       controllerRef (p.mainController)
 {
     sizeLimits.setSizeLimits (minWidth, minHeight, maxWidth, maxHeight);
+    // A drag of the corner that leaves the kept size as it was (back where it started) is no edit.
+    sizeLimits.onDragStart = [this] { keptSizeBeforeDrag = keptSize(); };
+    sizeLimits.onDragEnd = [this]
+    {
+        if (keptSize() != keptSizeBeforeDrag)
+            if (auto controller = lockController())
+                controller->notifyStateChanged();
+    };
     addAndMakeVisible (resizeCorner);
     resizeCorner.setAlpha (0.5f);
 
@@ -27,6 +35,7 @@ TavikStudioAudioProcessorEditor::TavikStudioAudioProcessorEditor (TavikStudioAud
             bus->addCaller<TavikStudioAudioProcessorEditor, ToolTipEvent> (this, &TavikStudioAudioProcessorEditor::dispatch);
         setOpenGl (controller->plugin.settings.useOpenGl);
         const auto size = clampedSize (controller->plugin.editorWidth.load(), controller->plugin.editorHeight.load());
+        keepSize (size);
         setSize (size.x, size.y);
     }
     else
@@ -76,6 +85,22 @@ std::shared_ptr<MainController> TavikStudioAudioProcessorEditor::lockController(
     return controllerRef.lock();
 }
 
+juce::Point<int> TavikStudioAudioProcessorEditor::keptSize() const
+{
+    if (auto controller = lockController())
+        return { controller->plugin.editorWidth.load(), controller->plugin.editorHeight.load() };
+    return {};
+}
+
+void TavikStudioAudioProcessorEditor::keepSize (juce::Point<int> size)
+{
+    if (auto controller = lockController())
+    {
+        controller->plugin.editorWidth = size.x;
+        controller->plugin.editorHeight = size.y;
+    }
+}
+
 void TavikStudioAudioProcessorEditor::setOpenGl (bool on)
 {
     if (on)
@@ -107,14 +132,10 @@ void TavikStudioAudioProcessorEditor::initialise()
 void TavikStudioAudioProcessorEditor::resized()
 {
     const int w = getWidth(), h = getHeight();
-    if (auto controller = lockController())
-    {
-        const bool widthChanged = controller->plugin.editorWidth.exchange (w) != w;
-        const bool heightChanged = controller->plugin.editorHeight.exchange (h) != h;
-        // The project keeps the size; a window not yet shown is only taking the kept one.
-        if ((widthChanged || heightChanged) && isShowing())
-            controller->notifyStateChanged();
-    }
+    // The host is told once the drag ends. What the host sizes the window to is not kept: an
+    // embedding host first gives it its socket's size (1 x 1), then the size it had.
+    if (sizeLimits.isDragging())
+        keepSize ({ w, h });
 
     if (masterEditor != nullptr && masterEditor->getParentComponent() == this)
         masterEditor->setBounds (0, 0, w, h);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/AsyncEventManager.h"
+#include "shell/editor/CornerResizeLimits.h"
 #include "shell/editor/DebugerComponent.h"
 #include "shell/editor/ListPanel.h"
 #include "shell/editor/NotificationPanel.h"
@@ -57,6 +58,9 @@ private:
     void initialise();
     void timerCallback() override;
     std::shared_ptr<MainController> lockController() const;
+    // The size the project keeps for the window: the user's choice with the resize corner.
+    juce::Point<int> keptSize() const;
+    void keepSize (juce::Point<int> size);
 
     std::shared_ptr<juce::AudioProcessorEditor> masterEditor;
     std::weak_ptr<MainController> controllerRef;
@@ -76,8 +80,9 @@ private:
     // Installed on nothing: lends its typeface to the loading text.
     TsLookAndFeel ownLookAndFeel;
     juce::Label loadingLabel;
-    juce::ComponentBoundsConstrainer sizeLimits;
+    CornerResizeLimits sizeLimits;
     juce::ResizableCornerComponent resizeCorner { this, &sizeLimits };
+    juce::Point<int> keptSizeBeforeDrag;
     // The window's own 200 ms tick runs only while it shows.
     WhileShowing ticking { *this, WhileShowing::runTimer (*this, 200) };
 

@@ -24,8 +24,10 @@
 //
 // --check-notices checks when the plug-in tells the host that its state changed (what a DAW
 // shows as an unsaved project): not for a restored state nor for a played track, with or
-// without its window; once the window is open, for turning the volume knob and choosing the
-// next preset with real pointer input (an X display with XTest is needed). It does nothing else.
+// without its window, nor for the host resizing the window as an embedding host does; once the
+// window is open, for turning the volume knob, and once each for choosing the next preset and
+// for a drag of the resize corner, with real pointer input (an X display with XTest is needed).
+// It does nothing else.
 //
 // --idle-cpu s measures what the plug-in costs while idle, s seconds per phase: the process's
 // CPU time and wake-ups with the host's message loop waiting for events, net of the same loop
@@ -212,8 +214,10 @@ int checkNotices (HostSession& session)
     for (const auto& step : HostNotices::run (session, error))
     {
         std::cout << "notices:    " << step.notices << " for " << step.what << "\n";
-        check.expect (step.wanted ? step.notices >= 1 : step.notices == 0,
-                      step.what + (step.wanted ? " tells the host" : " tells the host nothing"));
+        const auto* told = step.wanted == HostNotices::Wanted::none ? " tells the host nothing"
+                         : step.wanted == HostNotices::Wanted::once ? " tells the host once"
+                                                                     : " tells the host";
+        check.expect (step.met(), step.what + told);
     }
     check.expect (error.isEmpty(), error);
     std::cout << (check.failed ? "notices: FAILED\n" : "notices: OK\n");

@@ -30,6 +30,11 @@
 # the component remembered from the last loss, even when the click had just given it to a text
 # field: every key typed into that field went to the button clicked before.
 #
+# juce_no_display_fallback.patch: with DISPLAY unset (a headless host, an export) JUCE's X11
+# layer opened display ":0.0" as soon as the plug-in's message thread started, tying the host to
+# whatever X server ran there (its end ended the host). No display is opened unless one is named;
+# a window asked for then stays off screen, and JUCE says it cannot open one.
+#
 # Patched files: our code and the other modules include a module's headers from the original
 # folder, so a patch may change a module's .cpp files, and only those of its headers that the
 # module's header does not reach (juce_LinuxMessageThread.h, included by the VST3 wrapper alone).
@@ -229,4 +234,5 @@ tavik_patch_juce_module(juce_core ${TAVIK_JUCE_PATCHES_DIR}/juce_javascript_limi
 tavik_patch_juce_module(juce_events ${TAVIK_JUCE_PATCHES_DIR}/juce_timer_thread_sleep.patch)
 tavik_patch_juce_module(juce_gui_basics
                         ${TAVIK_JUCE_PATCHES_DIR}/juce_desktop_mouse_poll.patch
-                        ${TAVIK_JUCE_PATCHES_DIR}/juce_focus_gain_keeps_new_focus.patch)
+                        ${TAVIK_JUCE_PATCHES_DIR}/juce_focus_gain_keeps_new_focus.patch
+                        ${TAVIK_JUCE_PATCHES_DIR}/juce_no_display_fallback.patch)

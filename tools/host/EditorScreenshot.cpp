@@ -116,13 +116,20 @@ void logXErrors()
     XSetErrorHandler (logXError);
 }
 
-std::unique_ptr<juce::DocumentWindow> openHostWindow (juce::AudioPluginInstance& instance)
+std::unique_ptr<juce::DocumentWindow> openHostWindow (juce::AudioPluginInstance& instance, juce::String& error)
 {
+    // Without a display JUCE makes no window, and embedding the plug-in's view in none crashes.
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+    {
+        error = "cannot open a window: no X display (DISPLAY is not set, or no X server answers there)";
+        return nullptr;
+    }
     logXErrors();
     // The host's view of the plug-in: for a VST3 plug-in this asks its controller for an
     // editor view, as a DAW does.
     if (auto* editor = instance.createEditorIfNeeded())
         return std::make_unique<HostWindow> (editor);
+    error = "the plug-in gave no editor view";
     return nullptr;
 }
 
@@ -131,12 +138,9 @@ Result capture (juce::AudioPluginInstance& instance, const juce::File& png, int 
     Result result;
 
     {
-        auto window = openHostWindow (instance);
+        auto window = openHostWindow (instance, result.error);
         if (window == nullptr)
-        {
-            result.error = "the plug-in gave no editor view";
             return result;
-        }
         result.opened = true;
         pump (settleMs);
         auto* content = window->getContentComponent();
@@ -157,7 +161,7 @@ Result capture (juce::AudioPluginInstance& instance, const juce::File& png, int 
     pump (100);
 
     // A DAW closes and reopens the window often: the plug-in must give a view again.
-    if (auto again = openHostWindow (instance))
+    if (auto again = openHostWindow (instance, result.error))
     {
         result.reopened = true;
         pump (settleMs / 2);

@@ -24,7 +24,8 @@ Result capture (juce::AudioPluginInstance& instance, const juce::File& png, int 
 // Xlib end the process. Called by openHostWindow; needed before any other window opens.
 void logXErrors();
 
-// The plug-in's view in a desktop window of the host, as a DAW opens it; null when the plug-in
-// gives no view. Closing (deleting) the window deletes the view.
-std::unique_ptr<juce::DocumentWindow> openHostWindow (juce::AudioPluginInstance& instance);
+// The plug-in's view in a desktop window of the host, as a DAW opens it; null, with the reason,
+// when there is no X display or the plug-in gives no view. Closing (deleting) the window deletes
+// the view.
+std::unique_ptr<juce::DocumentWindow> openHostWindow (juce::AudioPluginInstance& instance, juce::String& error);
 } // namespace EditorScreenshot

@@ -4,7 +4,7 @@
 //   tavik_host <bundle.vst3> [--midi file.mid] [--out out.wav] [--seconds s] [--rate hz]
 //              [--block n] [--save-state file] [--restore-state file] [--check]
 //              [--damaged-states n] [--editor-png out.png] [--settle ms] [--idle-cpu s]
-//              [--check-notices]
+//              [--check-notices] [--check-no-display]
 //
 // --check also verifies the identity, that the render is finite and audible, that a
 // saved state restored into a fresh instance renders the same, and that every program the
@@ -29,6 +29,12 @@
 // for a drag of the resize corner, with real pointer input (an X display with XTest is needed).
 // It does nothing else.
 //
+// --check-no-display drops DISPLAY and checks that nothing connects to an X server: loading,
+// rendering, saving and restoring, the plug-in building its editor, and asking for a window, which
+// must fail with a message while the host goes on. Display :0 (where JUCE's X11 layer used to go
+// when no display was named) is taken by a listener that counts its connections, in a network
+// namespace of the process's own where the system allows one. It does nothing else.
+//
 // --idle-cpu s measures what the plug-in costs while idle, s seconds per phase: the process's
 // CPU time and wake-ups with the host's message loop waiting for events, net of the same loop
 // before the plug-in was loaded; loaded, window open and window closed again (the window
@@ -42,6 +48,7 @@
 #include "tools/host/HostNotices.h"
 #include "tools/host/HostSession.h"
 #include "tools/host/IdleCost.h"
+#include "tools/host/NoDisplayCheck.h"
 #include "tools/host/ProgramLists.h"
 
 #include <cmath>
@@ -58,6 +65,7 @@ struct Options
     int block = 512;
     bool check = false;
     bool checkNotices = false;
+    bool checkNoDisplay = false;
     int damagedStates = 0;
     double idleSeconds = 0.0;
 };
@@ -84,6 +92,7 @@ bool parse (int argc, char** argv, Options& o)
         else if (a == "--restore-state") o.restoreState = absoluteFile (next());
         else if (a == "--check") o.check = true;
         else if (a == "--check-notices") o.checkNotices = true;
+        else if (a == "--check-no-display") o.checkNoDisplay = true;
         else if (a == "--damaged-states") o.damagedStates = next().getIntValue();
         else if (a == "--editor-png") o.editorPng = absoluteFile (next());
         else if (a == "--settle") o.settleMs = juce::jlimit (0, 60000, next().getIntValue());
@@ -224,10 +233,10 @@ int checkNotices (HostSession& session)
     return check.failed ? 1 : 0;
 }
 
-int run (const Options& o)
+int run (const Options& o, NoDisplayCheck::DisplayZeroTrap& trap)
 {
     juce::String error;
-    if (o.idleSeconds > 0.0)
+    if (o.checkNoDisplay || o.idleSeconds > 0.0)
     {
         const auto load = [&] {
             auto session = HostSession::load (o.bundle, o.rate, o.block, error);
@@ -235,6 +244,8 @@ int run (const Options& o)
                 std::cerr << "cannot load " << o.bundle.getFullPathName() << ": " << error << "\n";
             return session;
         };
+        if (o.checkNoDisplay)
+            return NoDisplayCheck::run (trap, load);
         return IdleCost::measure (load, o.idleSeconds, juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty());
     }
 
@@ -373,14 +384,27 @@ int main (int argc, char** argv)
     {
         std::cerr << "usage: tavik_host <bundle.vst3> [--midi file.mid] [--out out.wav] [--seconds s] [--rate hz] [--block n]\n"
                      "                  [--save-state file] [--restore-state file] [--check] [--damaged-states n]\n"
-                     "                  [--editor-png out.png] [--settle ms] [--idle-cpu s] [--check-notices]\n";
+                     "                  [--editor-png out.png] [--settle ms] [--idle-cpu s] [--check-notices]\n"
+                     "                  [--check-no-display]\n";
         return 2;
+    }
+
+    // Set before JUCE starts: the trap's namespace is taken by the threads started after it.
+    NoDisplayCheck::DisplayZeroTrap trap;
+    if (options.checkNoDisplay)
+    {
+        juce::String error;
+        if (! trap.open (error))
+        {
+            std::cerr << "no display: cannot check: " << error << "\n";
+            return 1;
+        }
     }
 
     int result = 0;
     {
         juce::ScopedJuceInitialiser_GUI juce;
-        result = run (options);
+        result = run (options, trap);
     }
     return result;
 }

@@ -168,12 +168,9 @@ std::vector<Step> run (HostSession& session, juce::String& error)
         error = "no X display with the XTest extension";
         return steps;
     }
-    auto window = EditorScreenshot::openHostWindow (instance);
+    auto window = EditorScreenshot::openHostWindow (instance, error);
     if (window == nullptr)
-    {
-        error = "the plug-in gave no editor view";
         return steps;
-    }
     pump (1500);
 
     record ("opening the window", Wanted::none, [] {});

@@ -190,10 +190,11 @@ int measure (const std::function<std::unique_ptr<HostSession>()>& load, double s
     if (openWindow)
     {
         {
-            auto window = EditorScreenshot::openHostWindow (session->getInstance());
+            juce::String error;
+            auto window = EditorScreenshot::openHostWindow (session->getInstance(), error);
             if (window == nullptr)
             {
-                std::cerr << "the plug-in gave no editor view\n";
+                std::cerr << error << "\n";
                 return 1;
             }
             runIdleLoop (1500); // the window builds its content and settles

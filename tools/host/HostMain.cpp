@@ -288,7 +288,7 @@ int run (const Options& o, NoDisplayCheck::DisplayZeroTrap& trap)
     if (o.editorPng != juce::File())
     {
         const auto shot = EditorScreenshot::capture (session->getInstance(), o.editorPng, o.settleMs);
-        check.expect (shot.opened, "the plug-in gives an editor view: " + shot.error);
+        check.expect (shot.opened, "the plug-in's window opens: " + shot.error);
         check.expect (shot.saved, "the screenshot is saved: " + shot.error);
         check.expect (shot.reopened, "the plug-in gives an editor view again after it was closed");
         if (shot.saved)

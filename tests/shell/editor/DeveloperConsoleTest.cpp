@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -110,6 +111,7 @@ juce::StringArray scriptsFailingInChildren (DebugerComponent& console, const std
         int next; // the script whose report comes next
         double lastReport;
         std::string received;
+        juce::File errors; // the child's standard error: the end of it goes with a failure
     };
 
     juce::StringArray failures;
@@ -125,10 +127,15 @@ juce::StringArray scriptsFailingInChildren (DebugerComponent& console, const std
         int pipeEnds[2];
         if (pipe (pipeEnds) != 0)
             return failures.add ("no pipe for " + batch[first]);
+        const auto errors = juce::File::createTempFile (".log");
+        const auto errorPath = errors.getFullPathName().toStdString();
         const pid_t pid = fork();
         if (pid == 0)
         {
             close (pipeEnds[0]);
+            const int errorFile = open (errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (errorFile >= 0)
+                dup2 (errorFile, STDERR_FILENO);
             for (int i = first; i < batch.size(); ++i)
             {
                 const auto started = juce::Time::getMillisecondCounterHiRes();
@@ -152,7 +159,7 @@ juce::StringArray scriptsFailingInChildren (DebugerComponent& console, const std
             close (pipeEnds[0]);
             return failures.add ("no child process for " + batch[first]);
         }
-        running.push_back ({ pid, pipeEnds[0], &batch, first, now(), {} });
+        running.push_back ({ pid, pipeEnds[0], &batch, first, now(), {}, errors });
     };
 
     auto check = [&] (const juce::String& script, const juce::String& report)
@@ -178,15 +185,15 @@ juce::StringArray scriptsFailingInChildren (DebugerComponent& console, const std
         close (child.fd);
         int status = 0;
         waitpid (child.pid, &status, 0);
+        const auto errors = child.errors.loadFileAsString().getLastCharacters (600);
+        child.errors.deleteFile();
         if (child.next >= child.batch->size())
             return;
         const auto& script = (*child.batch)[child.next];
-        if (killed)
-            failures.add (script.substring (0, 80) + ": no answer within " + juce::String (killAfterMs / 1000.0) + " s");
-        else if (WIFSIGNALED (status))
-            failures.add (script.substring (0, 80) + ": crashed (signal " + juce::String (WTERMSIG (status)) + ")");
-        else
-            failures.add (script.substring (0, 80) + ": ended its process without an answer");
+        const auto fault = killed ? "no answer within " + juce::String (killAfterMs / 1000.0) + " s"
+                                  : WIFSIGNALED (status) ? "crashed (signal " + juce::String (WTERMSIG (status)) + ")"
+                                                         : juce::String ("ended its process without an answer");
+        failures.add (script.substring (0, 80) + ": " + fault + (errors.isEmpty() ? "" : ", after writing:\n" + errors));
         if (child.next + 1 < child.batch->size())
             waiting.emplace_back (child.batch, child.next + 1);
     };

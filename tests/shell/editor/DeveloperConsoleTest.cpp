@@ -621,6 +621,7 @@ TEST_F (Console, IndexArgumentsGiveJavaScriptsAnswers)
         { "'abc'.indexOf('', 10)", "3" },
         { "'abc'.indexOf('a', Math.log(0))", "0" },
         { "'aab'.indexOf('ab')", "1" },
+        { "'abababc'.indexOf('ababc')", "2" },
         { "'a,b,,c'.split(',').join('|')", "a|b||c" },
         { "'a--b--c'.split('--').join('|')", "a|b|c" },
         { "'a--b--c'.split('--', 2).join('|')", "a|b" },

@@ -537,7 +537,7 @@ TEST_F (Console, AnAllocationFailureEndsOnlyTheScript)
 TEST_F (Console, FalsyValuesPrintAsThemselves)
 {
     const std::vector<std::pair<juce::String, juce::String>> cases {
-        { "0", "0" }, { "false", "0" }, // the interpreter reads false as 0
+        { "0", "0" }, { "1 == 2", "false" }, { "false", "0" }, // the interpreter reads the word false as 0
         { "1-1", "0" }, { "[5].indexOf(5)", "0" }, { "''", "" },
         { "typeof File", "undefined" }, { "undefined", "Undefined" }, { "(function(){})()", "Undefined" },
     };

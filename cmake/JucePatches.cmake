@@ -15,7 +15,10 @@
 #
 # juce_javascript_limits.patch: the script interpreter behind the developer console overflowed
 # the stack on deep recursion or nesting and grew arrays without bound; it now ends such a
-# script with an error.
+# script with an error. Its native methods (String, Array, Math...) read past a string or an
+# array where an index, start or count argument pointed, and some looped in quadratic time
+# beyond the script's time limit: they now read such arguments as JavaScript does, and loop
+# in linear time within the limit.
 #
 # juce_timer_thread_sleep.patch: JUCE's timer thread woke ten times a second even with no timer
 # running; it now sleeps until a timer starts, so a plug-in whose window is closed wakes nothing.
@@ -40,7 +43,10 @@
 # module's header does not reach (juce_LinuxMessageThread.h, included by the VST3 wrapper alone).
 #
 # The patches were made and checked for one version of JUCE, and each applies exactly (no fuzz)
-# or the configure stops: a patch whose context moved could land in the wrong place.
+# or the configure stops: a patch whose context moved could land in the wrong place. A patch
+# with no hunk (GNU patch applies an empty file without a word) stops it too, and so does a
+# file in cmake/patches that no tavik_patch_juce_module(...) call below names: either would
+# leave a module built from JUCE's original.
 set(TAVIK_JUCE_PATCHED_VERSION 7.0.5)
 set(TAVIK_JUCE_PATCHES_DIR ${CMAKE_CURRENT_LIST_DIR}/patches)
 
@@ -104,10 +110,18 @@ function(tavik_patch_juce_module module)
     set(wanted "JUCE ${JUCE_VERSION}\n${original} ${original_hash}\n")
     foreach(patch_file IN LISTS ARGN)
         set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${patch_file})
+        get_filename_component(patch_name ${patch_file} NAME)
+        file(STRINGS ${patch_file} hunks REGEX "^@@ ")
+        if(NOT hunks)
+            message(FATAL_ERROR "JUCE module ${module}: ${patch_name} holds no hunk (no \"@@\" line), so "
+                "it would change nothing and the module would be built from JUCE's original. Restore "
+                "the patch, or remove it and its name from cmake/JucePatches.cmake.")
+        endif()
+        file(REAL_PATH ${patch_file} claimed)
+        set_property(GLOBAL APPEND PROPERTY TAVIK_CLAIMED_JUCE_PATCHES ${claimed})
         file(SHA256 ${patch_file} patch_hash)
         # By name: the copy's folder is then the same in every checkout, and the compiler
         # cache serves a new clone.
-        get_filename_component(patch_name ${patch_file} NAME)
         string(APPEND wanted "${patch_name} ${patch_hash}\n")
     endforeach()
 
@@ -224,12 +238,35 @@ function(_tavik_check_no_unpatched_juce_sources)
 endfunction()
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL _tavik_check_no_unpatched_juce_sources)
 
+# At the end of the configure: every patch in cmake/patches is named by a call (a new file
+# there also makes the build configure again).
+function(_tavik_check_every_patch_claimed)
+    file(GLOB patch_files CONFIGURE_DEPENDS ${TAVIK_JUCE_PATCHES_DIR}/*.patch)
+    get_property(claimed GLOBAL PROPERTY TAVIK_CLAIMED_JUCE_PATCHES)
+    set(unclaimed "")
+    foreach(patch_file IN LISTS patch_files)
+        file(REAL_PATH ${patch_file} real)
+        if(NOT real IN_LIST claimed)
+            get_filename_component(patch_name ${patch_file} NAME)
+            list(APPEND unclaimed ${patch_name})
+        endif()
+    endforeach()
+    if(unclaimed)
+        list(JOIN unclaimed ", " unclaimed)
+        message(FATAL_ERROR "cmake/patches holds ${unclaimed}, which no tavik_patch_juce_module(...) call "
+            "in cmake/JucePatches.cmake names: its module would be built without it. Name it in the "
+            "call for its module, or remove it.")
+    endif()
+endfunction()
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL _tavik_check_every_patch_claimed)
+
 tavik_patch_juce_module(juce_audio_plugin_client
                         ${TAVIK_JUCE_PATCHES_DIR}/juce_vst3_state_trailer.patch
                         ${TAVIK_JUCE_PATCHES_DIR}/juce_linux_message_thread_idle.patch
                         ${TAVIK_JUCE_PATCHES_DIR}/juce_vst3_single_program.patch)
-# The console's interpreter: limits on what a script may build, and values freed one after
-# another (a deep chain freed in place overflowed the stack).
+# The console's interpreter: limits on what a script may build, native methods that check
+# their arguments, and values freed one after another (a deep chain freed in place overflowed
+# the stack).
 tavik_patch_juce_module(juce_core ${TAVIK_JUCE_PATCHES_DIR}/juce_javascript_limits.patch)
 tavik_patch_juce_module(juce_events ${TAVIK_JUCE_PATCHES_DIR}/juce_timer_thread_sleep.patch)
 tavik_patch_juce_module(juce_gui_basics

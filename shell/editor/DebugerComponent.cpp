@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <new>
+#include <utility>
 
 namespace
 {
@@ -426,14 +427,21 @@ juce::JavascriptEngine& DebugerComponent::getEngine()
         engine = std::make_unique<juce::JavascriptEngine>();
         engine->maximumExecutionTime = juce::RelativeTime::seconds (5.0);
         // The only way a script reaches the plug-in: it can write lines to this console.
-        engine->registerNativeObject ("alert", new AlertObject ([this] (const juce::String& text) { log ("\n" + text); }));
+        engine->registerNativeObject ("alert", new AlertObject ([this] (const juce::String& text) { appendScriptOutput ("\n" + text); }));
     }
     return *engine;
 }
 
-void DebugerComponent::runJavaScript (const juce::String& line)
+void DebugerComponent::appendScriptOutput (const juce::String& text)
 {
-    const auto code = line.fromFirstOccurrenceOf ("js ", false, false);
+    scriptOutput << text;
+    if (scriptOutput.length() > maxLogChars)
+        scriptOutput = scriptOutput.getLastCharacters (maxLogChars);
+}
+
+juce::String DebugerComponent::evaluateScript (const juce::String& code)
+{
+    scriptOutput.clear();
     auto result = juce::Result::ok();
 
     // The interpreter refuses values over its size limits, but a script may still ask for more
@@ -442,13 +450,26 @@ void DebugerComponent::runJavaScript (const juce::String& line)
     {
         const auto value = getEngine().evaluate (code, &result);
 
-        if (value == juce::var::undefined())
-            log (result.getErrorMessage().isNotEmpty() ? "\nError" + result.getErrorMessage() : juce::String ("\nUndefined"));
+        // By type: 0, false and "undefined" compare equal to the undefined value. A truth
+        // value prints as a script writes it (the framework's text is 1 or 0).
+        if (result.failed())
+            appendScriptOutput ("\nError" + result.getErrorMessage());
+        else if (value.isUndefined() || value.isVoid())
+            appendScriptOutput ("\nUndefined");
+        else if (value.isBool())
+            appendScriptOutput (value ? "\ntrue" : "\nfalse");
         else
-            log ("\n" + value.toString());
+            appendScriptOutput ("\n" + value.toString());
     }
     catch (const std::bad_alloc&)
     {
-        log ("\nError : Out of memory");
+        appendScriptOutput ("\nError : Out of memory");
     }
+
+    return std::exchange (scriptOutput, {});
+}
+
+void DebugerComponent::runJavaScript (const juce::String& line)
+{
+    log (evaluateScript (line.fromFirstOccurrenceOf ("js ", false, false)));
 }

@@ -40,6 +40,12 @@ public:
     // The interpreter behind "js", built by the first script.
     juce::JavascriptEngine& getEngine();
 
+    // Runs a script and returns what the console prints for it: the lines it wrote with
+    // alert.log, then its value or its error. The lines are gathered and logged once when the
+    // script ends (the window cannot show them sooner), so a script writing many lines costs
+    // one layout of the output, not one per line.
+    juce::String evaluateScript (const juce::String& code);
+
     // Any thread: whether the console and all its parents are enabled.
     bool isWritable() const { return writable.load(); }
 
@@ -96,6 +102,7 @@ private:
     void setBpm (const juce::String& line);
     void convertTime (const juce::String& line);
     void runJavaScript (const juce::String& line);
+    void appendScriptOutput (const juce::String& text);
 
     std::unique_ptr<MidiStatesComponent> midiStates;
     AsyncEventManager asyncEvents { 10, false };
@@ -105,6 +112,7 @@ private:
     std::unique_ptr<juce::JavascriptEngine> engine; // built by the first script
     std::atomic<bool> writable { false };
     juce::String queuedText;
+    juce::String scriptOutput; // the running script's lines, its last maxLogChars characters
     bool flushPending = false;
     // Escape is watched only while the console shows (show (true) starts the watch).
     WhileShowing escapeWatch { *this, [this] (bool showing) { if (! showing && escapeListener != nullptr) escapeListener->stopTimer(); } };

@@ -108,6 +108,22 @@ check("a later target" NO "JUCE module juce_gui_basics: target late builds the u
 configure("no target" -DEVENTS_ELSEWHERE=ON)
 check("no target" NO "JUCE module juce_events: no target")
 
+# A patch without a hunk "applies" (GNU patch takes empty input for a patch with nothing to do).
+set(patch_file ${project_dir}/cmake/patches/juce_timer_thread_sleep.patch)
+foreach(content "" "--- a/juce_events/timers/juce_Timer.cpp\n+++ b/juce_events/timers/juce_Timer.cpp\n")
+    file(WRITE ${patch_file} "${content}")
+    configure("no hunk" -DEVENTS_ELSEWHERE=OFF -DLATE_TARGET=OFF)
+    check("no hunk" NO "JUCE module juce_events: juce_timer_thread_sleep.patch holds no hunk")
+endforeach()
+file(COPY ${TAVIK_SOURCE_DIR}/cmake/patches/juce_timer_thread_sleep.patch DESTINATION ${project_dir}/cmake/patches)
+
+# A patch in the folder that no call names.
+file(COPY ${TAVIK_SOURCE_DIR}/cmake/patches/juce_timer_thread_sleep.patch DESTINATION ${WORK_DIR}/extra)
+file(RENAME ${WORK_DIR}/extra/juce_timer_thread_sleep.patch ${project_dir}/cmake/patches/juce_timer_idle.patch)
+configure("a patch no call names" -DEVENTS_ELSEWHERE=OFF -DLATE_TARGET=OFF)
+check("a patch no call names" NO "cmake/patches holds juce_timer_idle.patch, which no tavik_patch_juce_module")
+file(REMOVE ${project_dir}/cmake/patches/juce_timer_idle.patch)
+
 # A patch that changes a header the module's header includes (one that would apply).
 set(patch_file ${project_dir}/cmake/patches/juce_timer_thread_sleep.patch)
 set(header juce_events/timers/juce_Timer.h)

@@ -1,7 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <new>
+#include <string>
 #include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "shell/PluginProcessor.h"
 #include "shell/editor/DebugerComponent.h"
@@ -67,6 +76,171 @@ std::vector<std::pair<double, double>> tempos (TavikStudioAudioProcessor& p)
 {
     return p.sequencer->getTempoTrack().getTemposList();
 }
+
+// The interpreter's native functions as the engine holds them: "name" for the root's own,
+// "object.name" for those of each object registered on the root.
+juce::StringArray nativeMethods (juce::JavascriptEngine& engine)
+{
+    juce::StringArray names;
+    for (const auto& property : engine.getRootObjectProperties())
+    {
+        if (property.value.isMethod())
+            names.add (property.name.toString());
+        else if (auto* object = property.value.getDynamicObject())
+            for (const auto& member : object->getProperties())
+                if (member.value.isMethod())
+                    names.add (property.name.toString() + "." + member.name.toString());
+    }
+    return names;
+}
+
+// Runs scripts in child processes through the console's evaluation, each followed by "2*3".
+// The scripts of one batch run one after another in one child (starting a process costs more
+// than most scripts); when one of them crashes its child or gives no answer, the rest of the
+// batch goes on in a new child, so a crash hides no other script. A few batches run at once.
+// Returns one line per script that did not print a line within `limitMs`, crashed, or after
+// which the console no longer answered "2*3".
+juce::StringArray scriptsFailingInChildren (DebugerComponent& console, const std::vector<juce::StringArray>& batches, double limitMs)
+{
+    constexpr char endOfField = '\x1f', endOfScript = '\x1e';
+    struct Child
+    {
+        pid_t pid;
+        int fd;
+        const juce::StringArray* batch;
+        int next; // the script whose report comes next
+        double lastReport;
+        std::string received;
+        juce::File errors; // the child's standard error: the end of it goes with a failure
+    };
+
+    juce::StringArray failures;
+    std::vector<std::pair<const juce::StringArray*, int>> waiting; // batches, and where each goes on
+    for (const auto& batch : batches)
+        waiting.emplace_back (&batch, 0);
+    std::vector<Child> running;
+    const double killAfterMs = limitMs + 5000.0;
+    auto now = [] { return juce::Time::getMillisecondCounterHiRes(); };
+
+    auto start = [&] (const juce::StringArray& batch, int first)
+    {
+        int pipeEnds[2];
+        if (pipe (pipeEnds) != 0)
+            return failures.add ("no pipe for " + batch[first]);
+        const auto errors = juce::File::createTempFile (".log");
+        const auto errorPath = errors.getFullPathName().toStdString();
+        const pid_t pid = fork();
+        if (pid == 0)
+        {
+            close (pipeEnds[0]);
+            const int errorFile = open (errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (errorFile >= 0)
+                dup2 (errorFile, STDERR_FILENO);
+            for (int i = first; i < batch.size(); ++i)
+            {
+                const auto started = juce::Time::getMillisecondCounterHiRes();
+                const auto printed = console.evaluateScript (batch[i]);
+                const auto elapsedMs = juce::Time::getMillisecondCounterHiRes() - started;
+                const auto report = (juce::String (elapsedMs) + endOfField + console.evaluateScript ("2*3") + endOfField
+                                     + printed.getLastCharacters (200).removeCharacters ("\x1e\x1f") + endOfScript).toStdString();
+                for (size_t written = 0; written < report.size();)
+                {
+                    const auto n = write (pipeEnds[1], report.data() + written, report.size() - written);
+                    if (n <= 0)
+                        _exit (2);
+                    written += (size_t) n;
+                }
+            }
+            _exit (0);
+        }
+        close (pipeEnds[1]);
+        if (pid < 0)
+        {
+            close (pipeEnds[0]);
+            return failures.add ("no child process for " + batch[first]);
+        }
+        running.push_back ({ pid, pipeEnds[0], &batch, first, now(), {}, errors });
+    };
+
+    auto check = [&] (const juce::String& script, const juce::String& report)
+    {
+        const auto fields = juce::StringArray::fromTokens (report, juce::String::charToString (endOfField), {});
+        const auto printed = fields[2];
+        juce::String fault;
+        if (fields[0].getDoubleValue() > limitMs)
+            fault = "answered after " + juce::String (fields[0].getDoubleValue() / 1000.0, 1) + " s";
+        else if (printed.isEmpty())
+            fault = "printed nothing";
+        else if (fields[1] != "\n6")
+            fault = "then answered 2*3 with " + fields[1].quoted();
+        if (fault.isNotEmpty())
+            failures.add (script.substring (0, 80) + ": " + fault + " (printed " + printed.getLastCharacters (80).quoted() + ")");
+    };
+
+    // The child ended, or is killed: the script it was running failed, the rest go on elsewhere.
+    auto end = [&] (Child& child, bool killed)
+    {
+        if (killed)
+            kill (child.pid, SIGKILL);
+        close (child.fd);
+        int status = 0;
+        waitpid (child.pid, &status, 0);
+        const auto errors = child.errors.loadFileAsString().getLastCharacters (600);
+        child.errors.deleteFile();
+        if (child.next >= child.batch->size())
+            return;
+        const auto& script = (*child.batch)[child.next];
+        const auto fault = killed ? "no answer within " + juce::String (killAfterMs / 1000.0) + " s"
+                                  : WIFSIGNALED (status) ? "crashed (signal " + juce::String (WTERMSIG (status)) + ")"
+                                                         : juce::String ("ended its process without an answer");
+        failures.add (script.substring (0, 80) + ": " + fault + (errors.isEmpty() ? "" : ", after writing:\n" + errors));
+        if (child.next + 1 < child.batch->size())
+            waiting.emplace_back (child.batch, child.next + 1);
+    };
+
+    while (! waiting.empty() || ! running.empty())
+    {
+        while (! waiting.empty() && running.size() < 4)
+        {
+            const auto [batch, first] = waiting.back();
+            waiting.pop_back();
+            start (*batch, first);
+        }
+
+        std::vector<pollfd> fds;
+        for (const auto& child : running)
+            fds.push_back ({ child.fd, POLLIN, 0 });
+        poll (fds.data(), (nfds_t) fds.size(), 50);
+
+        for (size_t i = running.size(); i-- > 0;)
+        {
+            auto& child = running[i];
+            bool ended = false;
+            if (fds[i].revents != 0)
+            {
+                char buffer[4096];
+                const auto n = read (child.fd, buffer, sizeof (buffer));
+                if (n > 0)
+                    child.received.append (buffer, (size_t) n);
+                else
+                    ended = true;
+            }
+            for (auto at = child.received.find (endOfScript); at != std::string::npos; at = child.received.find (endOfScript))
+            {
+                check ((*child.batch)[child.next++], juce::String::fromUTF8 (child.received.data(), (int) at));
+                child.received.erase (0, at + 1);
+                child.lastReport = now();
+            }
+            const bool late = ! ended && now() - child.lastReport > killAfterMs;
+            if (ended || late)
+            {
+                end (child, late);
+                running.erase (running.begin() + (long) i);
+            }
+        }
+    }
+    return failures;
+}
 } // namespace
 
 TEST_F (Console, CommandsAnswerAsTyped)
@@ -105,10 +279,9 @@ TEST_F (Console, CommandsAnswerAsTyped)
 TEST_F (Console, ScriptErrorsAndTheScriptSurface)
 {
     EXPECT_TRUE (run ("js foo(").startsWith ("\n\n>>> js foo(\nError"));
-    // Scripts reach nothing but alert.log: no file, process or network objects. (The
-    // framework's variant comparison takes the text "undefined" for the undefined value.)
+    // Scripts reach nothing but alert.log: no file, process or network objects.
     for (const char* name : { "File", "process", "require", "XMLHttpRequest", "console" })
-        EXPECT_EQ (run (juce::String ("js typeof ") + name), "\n\n>>> js typeof " + juce::String (name) + "\nUndefined") << name;
+        EXPECT_EQ (run (juce::String ("js typeof ") + name), "\n\n>>> js typeof " + juce::String (name) + "\nundefined") << name;
     EXPECT_EQ (run ("js typeof alert.log"), "\n\n>>> js typeof alert.log\nfunction");
     EXPECT_EQ (run ("js 2*3"), "\n\n>>> js 2*3\n6"); // still usable
 
@@ -325,10 +498,10 @@ TEST_F (Console, CyclicDeepOrHugeValuesEndInAnError)
     // Within the limits the answers are JUCE's own.
     const std::vector<std::pair<juce::String, juce::String>> fine {
         { "JSON.stringify([1, {\"a\": [2]}])", "[\n  1,\n  {\n    \"a\": [\n      2\n    ]\n  }\n]" },
-        { "[1, [2, [3]]] == [1, [2, [3]]]", "1" },
-        { "[1, [2, [3]]] != [1, [2, [4]]]", "1" },
+        { "[1, [2, [3]]] == [1, [2, [3]]]", "true" },
+        { "[1, [2, [3]]] != [1, [2, [4]]]", "true" },
         { "[[1], [2, [3]]].indexOf([2, [3]])", "1" },
-        { "(function(){ var a=[], b=[]; for (var i=0; i<200; i++) { a=[a]; b=[b]; } return a == b; })()", "1" },
+        { "(function(){ var a=[], b=[]; for (var i=0; i<200; i++) { a=[a]; b=[b]; } return a == b; })()", "true" },
         { "(function(){ var a=[[1]]; var c=a.clone(); c[0].push(2); return a[0].length + c[0].length; })()", "3" },
         // Setting a property or variable compares the old value with the new one.
         { "(function(){ " + cyclicArrays + "var o={}; o.x=a; o.x=b; o['y']=a; o['y']=b; var v=a; var v=b; return v.length; })()", "1" },
@@ -358,4 +531,127 @@ TEST_F (Console, AnAllocationFailureEndsOnlyTheScript)
 
     EXPECT_EQ (run ("js memory.exhaust()"), "\n\n>>> js memory.exhaust()\nError : Out of memory");
     EXPECT_TRUE (run ("js 2*3").endsWith ("\n6"));
+}
+
+// A falsy value prints as itself: only the undefined value prints "Undefined".
+TEST_F (Console, FalsyValuesPrintAsThemselves)
+{
+    const std::vector<std::pair<juce::String, juce::String>> cases {
+        { "0", "0" }, { "1 == 2", "false" }, { "false", "0" }, // the interpreter reads the word false as 0
+        { "1-1", "0" }, { "[5].indexOf(5)", "0" }, { "''", "" },
+        { "typeof File", "undefined" }, { "undefined", "Undefined" }, { "(function(){})()", "Undefined" },
+    };
+    for (const auto& [script, printed] : cases)
+        EXPECT_EQ (run ("js " + script), "\n\n>>> js " + script + "\n" + printed);
+}
+
+// Every native function the interpreter registers (found in the engine, so one added later
+// joins the table), called on small and large values with hostile index, start and count
+// arguments, in child processes so that a crash hides no other call: each ends in a value or
+// an error line within the script time limit, and the console still answers afterwards. The
+// large values make a quadratic loop show as a call past the limit.
+TEST_F (Console, EveryNativeMethodTakesHostileArguments)
+{
+    auto& engine = console.getEngine();
+    const auto methods = nativeMethods (engine);
+    for (const char* name : { "charToInt", "Array.remove", "String.charCodeAt", "Math.randInt", "JSON.stringify", "alert.log" })
+        EXPECT_TRUE (methods.contains (name)) << name << " not found among " << methods.joinIntoString (" ");
+
+    // 524,288 alternating "0" and "1", as text (just under the length limit) and as an array,
+    // and a text that matches the large text's first half but for its last character.
+    ASSERT_TRUE (engine.execute ("var bigString = '0,1'; for (var i = 0; i < 18; i++) bigString = bigString + ',' + bigString;"
+                                 "var bigArray = bigString.split(',');"
+                                 "var nearMiss = bigString.substring(0, 524288) + 'x';"
+                                 "var smallObject = { a: [1, 2] };").wasOk());
+    ASSERT_TRUE (console.evaluateScript ("bigArray.length").endsWith ("\n524288"));
+
+    // What the methods of String, Array and Object are called on (the others are called on
+    // their own object): a small value with each hostile argument as the first, the second
+    // and both arguments, and a large one with arguments that make a quadratic loop show.
+    struct Receivers { juce::String small, large; };
+    const std::map<juce::String, Receivers> receivers {
+        { "String", { "'ab'", "bigString" } }, { "Array", { "[1, 'a', [2]]", "bigArray" } }, { "Object", { "smallObject", {} } },
+    };
+    const juce::StringArray hostile { "-1", "-2147483649", "2147483647", "2147483648", "99999999999999999999", "-1e300",
+                                      "Math.sqrt(-1)", "1/0", "Math.log(0)", "undefined", "null", "'0'", "nearMiss", "[]" };
+
+    // The calls that share no changing value run in four batches; each call on the large
+    // array (which a call may change) has a child of its own.
+    std::vector<juce::StringArray> batches (4);
+    int count = 0;
+    for (const auto& method : methods)
+    {
+        const auto owner = method.upToFirstOccurrenceOf (".", false, false);
+        const auto name = method.fromFirstOccurrenceOf (".", false, false);
+        const auto found = receivers.find (owner);
+        const auto callee = found == receivers.end() ? method : found->second.small + "." + name;
+
+        for (const auto& argument : hostile)
+            for (const auto& arguments : { argument, "1, " + argument, argument + ", " + argument })
+                batches[(size_t) (count++ % 4)].add (callee + "(" + arguments + ")");
+        if (found != receivers.end() && found->second.large.isNotEmpty())
+            for (const auto& argument : { "'0'", "nearMiss" })
+                batches.push_back ({ found->second.large + "." + name + "(" + argument + ")" });
+    }
+
+    const auto failures = scriptsFailingInChildren (console, batches, (double) engine.maximumExecutionTime.inMilliseconds());
+    size_t calls = 0;
+    for (const auto& batch : batches)
+        calls += (size_t) batch.size();
+    EXPECT_TRUE (failures.isEmpty()) << failures.size() << " of " << calls << " calls failed:\n"
+                                     << failures.joinIntoString ("\n");
+    EXPECT_TRUE (run ("js 2*3").endsWith ("\n6"));
+}
+
+// Index, start and count arguments outside a value give JavaScript's answers.
+TEST_F (Console, IndexArgumentsGiveJavaScriptsAnswers)
+{
+    const juce::String splice = "(function(){ var a=[1,2,3,4]; var r=a.splice(%); return r.join(',') + '|' + a.join(','); })()";
+    const std::vector<std::pair<juce::String, juce::String>> cases {
+        { "'ab'.charCodeAt(100000000)", juce::String (std::numeric_limits<double>::quiet_NaN()) },
+        { "'ab'.charCodeAt(-1)", juce::String (std::numeric_limits<double>::quiet_NaN()) },
+        { "'ab'.charCodeAt(1)", "98" },
+        { "'ab'.charCodeAt(Math.sqrt(-1))", "97" },
+        { "'abc'.charAt(-1) + '|' + 'abc'.charAt(3) + '|' + 'abc'.charAt(1/0) + '|' + 'abc'.charAt(1)", "|||b" },
+        { "'abc'.substring(2)", "c" },
+        { "'abc'.substring(2, 0)", "ab" },
+        { "'abc'.substring(-5, 1e300)", "abc" },
+        { "'abc'.substring(1, Math.sqrt(-1))", "a" },
+        { "'abcabc'.indexOf('c', 3)", "5" },
+        { "'abc'.indexOf('', 10)", "3" },
+        { "'abc'.indexOf('a', Math.log(0))", "0" },
+        { "'aab'.indexOf('ab')", "1" },
+        { "'abababc'.indexOf('ababc')", "2" },
+        { "'a,b,,c'.split(',').join('|')", "a|b||c" },
+        { "'a--b--c'.split('--').join('|')", "a|b|c" },
+        { "'a--b--c'.split('--', 2).join('|')", "a|b" },
+        { "'a,b'.split(',', -1).length", "2" },
+        { "'a,b'.split(',', Math.sqrt(-1)).length", "0" },
+        { "'abc'.split('').join('|')", "a|b|c" },
+        { "'abc'.split().length", "1" },
+        { "''.split('').length", "0" },
+        { "[1,2,3,1].indexOf(1, -1)", "3" },
+        { "[1,2,3,1].indexOf(1, -1e300)", "0" },
+        { "[1,2,3].indexOf(1, 1/0)", "-1" },
+        { "[1,2,3].indexOf(1, Math.sqrt(-1))", "0" },
+        { "(function(){ var a=[0,1,0,1,2]; a.remove(0); return a.join(','); })()", "1,1,2" },
+        { splice.replace ("%", "Math.log(0), 2"), "1,2|3,4" },
+        { splice.replace ("%", "1/0, 2"), "|1,2,3,4" },
+        { splice.replace ("%", "-1"), "4|1,2,3" },
+        { splice.replace ("%", "1, 1e300"), "2,3,4|1" },
+        { splice.replace ("%", "1, -5, 8, 9"), "|1,8,9,2,3,4" },
+        { splice.replace ("%", ""), "|1,2,3,4" },
+        { "String.fromCharCode(72, 105, 65536 + 33)", "Hi!" },
+        { "String.fromCharCode(55357, 56832)", juce::String::charToString (0x1f600) },
+        { "String.fromCharCode(55357) + String.fromCharCode(-1).length", juce::String::charToString (0xfffd) + "1" },
+        { "Math.abs(-2147483648)", "2147483648" },
+        { "Math.max(4294967296, 1)", "4294967296" },
+        { "Math.sign(-4294967296)", "-1" },
+        { "Math.round(1e20) == 1e20", "true" },
+        { "Math.randInt(-2147483648, 2147483647) < 2147483647", "true" },
+        { "Math.randInt(5, 1)", "5" },
+        { "99999999999999999999 > 9e18", "true" },
+    };
+    for (const auto& [script, answer] : cases)
+        EXPECT_EQ (console.evaluateScript (script), "\n" + answer) << script;
 }

@@ -111,6 +111,8 @@ TEST (PresetRequests, RenameAcceptsOnlyAFreePlainNameForAUserPreset)
         { first, "tab\there", cannotRename },
         { first, "del\x7f", cannotRename },
         { first, utf8 ("next\xc2\x85line"), cannotRename },
+        // 80 characters, but 257 bytes with the extension: more than the file system takes.
+        { first, juce::String::repeatedString (utf8 ("\xe9\x9f\xb3"), 80), nameTooLong },
     };
     for (const auto& r : refused)
     {

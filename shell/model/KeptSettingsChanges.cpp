@@ -4,7 +4,6 @@
 #include "shell/files/UserFileReader.h"
 #include "shell/files/UserFileWriter.h"
 
-#include <algorithm>
 #include <random>
 
 namespace model
@@ -83,14 +82,13 @@ KeptSettingsChanges KeptSettingsChanges::readBeside (const juce::File& settingsF
             kept.damaged.add (f.getFullPathName());
             continue;
         }
+        std::vector<SettingsChange> ofThisFile;
         for (const auto& child : root->children)
             if (const auto change = SettingsChange::fromPlainTree (child))
-                kept.changes.push_back (*change);
+                ofThisFile.push_back (*change);
+        // Files of several processes interleave.
+        kept.changes = SettingsChange::inOrderMade (kept.changes, ofThisFile);
     }
-
-    // Each file's changes are in the order asked; files of several processes interleave.
-    std::stable_sort (kept.changes.begin(), kept.changes.end(),
-                      [] (const SettingsChange& a, const SettingsChange& b) { return a.madeAt < b.madeAt; });
     return kept;
 }
 

@@ -124,6 +124,13 @@ juce::File keepAside (const juce::File& file)
     return {};
 }
 
+void applyQueued (const std::vector<SettingsChange>& queued, const std::function<void (Settings&)>& change, Settings& values)
+{
+    for (const auto& c : queued)
+        c.applyTo (values);
+    change (values);
+}
+
 juce::String cannotStore (const juce::String& reason)
 {
     return juce::translate ("Your settings could not be saved") + ": " + reason;
@@ -262,7 +269,8 @@ juce::ValueTree Settings::toValueTree() const
     return juce::ValueTree::readFromData (out.getData(), out.getDataSize());
 }
 
-Settings::SaveResult Settings::store (const std::function<void (Settings&)>& change, bool mergeWithFile, Settings& result, int lockWaitMs) const
+Settings::SaveResult Settings::store (const std::function<void (Settings&)>& change, bool mergeWithFile, Settings& result, int lockWaitMs,
+                                      const std::vector<SettingsChange>& queued) const
 {
     result = *this;
     const auto file = getDefaultSettingsFile();
@@ -270,7 +278,7 @@ Settings::SaveResult Settings::store (const std::function<void (Settings&)>& cha
     // On a fresh machine nothing has created the folder yet.
     if (const auto created = userfiles::createFolder (file.getParentDirectory()); created.failed())
     {
-        change (result);
+        applyQueued (queued, change, result);
         return { false, cannotStore (created.getErrorMessage()) };
     }
 
@@ -279,7 +287,7 @@ Settings::SaveResult Settings::store (const std::function<void (Settings&)>& cha
     const userfiles::FileLock lock (lockFile, lockWaitMs);
     if (! lock.isLocked())
     {
-        change (result);
+        applyQueued (queued, change, result);
         return { false, cannotStore (lock.getError()), isHeldByAnotherProgram (lock) };
     }
 
@@ -293,10 +301,9 @@ Settings::SaveResult Settings::store (const std::function<void (Settings&)>& cha
         if (! damaged && mergeWithFile)
             result = fromFile;
     }
-    // What earlier sessions could not write came before this change.
+    // What earlier sessions could not write goes in among the queued changes, by when it was made.
     const auto kept = mergeWithFile ? KeptSettingsChanges::readBeside (file) : KeptSettingsChanges();
-    kept.applyTo (result);
-    change (result);
+    applyQueued (SettingsChange::inOrderMade (kept.changes, queued), change, result);
 
     // What is there but cannot be read may hold the user's favourites: never replaced.
     if (read.status == userfiles::ReadResult::notRegular || read.status == userfiles::ReadResult::unreadable)
@@ -319,7 +326,7 @@ Settings::SaveResult Settings::store (const std::function<void (Settings&)>& cha
     if (const auto written = userfiles::replaceFile (file, out.getData(), out.getDataSize()); written.failed())
         return { false, cannotStore (written.getErrorMessage()) + (notice.isEmpty() ? juce::String() : "\n" + notice) };
 
-    // The file holds them now; one that cannot be removed is applied again, to the same end.
+    // The file holds them now (one that cannot be removed is merged again by later writes).
     kept.remove();
     return { true, notice };
 }
@@ -610,11 +617,10 @@ private:
     static std::pair<Outcome, juce::String> write (const std::vector<Job>& batch, Settings& written)
     {
         // A missing or damaged file starts from what the window showed before the first change.
-        const auto result = batch.front().before.store ([&batch] (Settings& s)
-        {
-            for (const auto& job : batch)
-                job.change.applyTo (s);
-        }, true, written, lockTryMs);
+        std::vector<SettingsChange> changes;
+        for (const auto& job : batch)
+            changes.push_back (job.change);
+        const auto result = batch.front().before.store ([] (Settings&) {}, true, written, lockTryMs, changes);
 
         if (result.stored)
             return { Outcome::stored, result.message };

@@ -119,7 +119,10 @@ private:
 
     bool loadFromPlainTree (const PlainValueTree& root);
     // The common path of every save: `result` receives the values written (or meant to be).
-    SaveResult store (const std::function<void (Settings&)>& change, bool mergeWithFile, Settings& result, int lockWaitMs) const;
+    // With `mergeWithFile`, the changes kept beside the file and `queued` are applied in the
+    // order they were made, then `change`.
+    SaveResult store (const std::function<void (Settings&)>& change, bool mergeWithFile, Settings& result, int lockWaitMs,
+                      const std::vector<SettingsChange>& queued = {}) const;
 
     PendingSettingsChanges pending;
 };

@@ -113,4 +113,13 @@ std::optional<SettingsChange> SettingsChange::fromPlainTree (const PlainValueTre
     change.name = name.toString().toStdString();
     return change;
 }
+std::vector<SettingsChange> SettingsChange::inOrderMade (const std::vector<SettingsChange>& a, const std::vector<SettingsChange>& b)
+{
+    std::vector<SettingsChange> merged;
+    merged.reserve (a.size() + b.size());
+    size_t i = 0, j = 0;
+    while (i < a.size() || j < b.size())
+        merged.push_back (j == b.size() || (i < a.size() && a[i].madeAt <= b[j].madeAt) ? a[i++] : b[j++]);
+    return merged;
+}
 } // namespace model

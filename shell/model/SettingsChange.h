@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace model
 {
@@ -40,5 +41,9 @@ struct SettingsChange
 
     // Nothing for a record that is not a well-formed change (outside input).
     static std::optional<SettingsChange> fromPlainTree (const PlainValueTree&);
+
+    // Two lists of changes (each in the order it was asked for, by one process) as one, in
+    // the order they were made; each list keeps its own order even if the clock went back.
+    static std::vector<SettingsChange> inOrderMade (const std::vector<SettingsChange>& a, const std::vector<SettingsChange>& b);
 };
 } // namespace model

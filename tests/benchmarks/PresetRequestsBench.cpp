@@ -119,6 +119,8 @@ static void BM_PresetSaveOnExfat (benchmark::State& state)
         const auto& sound = factory.presets.front();
         for (int k = 1; k <= count; ++k)
             userFile ((k <= inOtherLetters ? "user preset " : "User preset ") + juce::String (k)).replaceWithData (sound.data, (size_t) sound.dataSize);
+        // Otherwise the first save's flush would write out the whole fill.
+        ::sync();
     }
     {
         std::optional<OpenPlugin> plugin (std::in_place);

@@ -3,6 +3,7 @@
 #include "shell/ControllerFixture.h"
 #include "shell/editor/PresetBrowserContents.h"
 #include "shell/model/AppDataFolder.h"
+#include "shell/model/KeptSettingsChanges.h"
 #include "shell/model/Settings.h"
 #include "support/RaceWorkers.h"
 
@@ -341,4 +342,23 @@ TEST_F (SettingsWriting, TwoProcessesClosingWhileTheLockIsHeldKeepTheirStarsApar
         for (const auto* tag : { "first-", "second-" })
             EXPECT_GE (stars.find ("Race", tag + std::to_string (i)), 0) << tag << i;
     EXPECT_EQ (filesBesideTheSettings(), juce::StringArray ("settings.xml", "settings.xml.lock"));
+}
+
+// A click waiting for the lock and a change another process kept meanwhile go in by when they
+// were made: here the other process cleared the star after this window set it.
+TEST_F (SettingsWriting, WaitingClicksAndKeptChangesGoInTheOrderTheyWereMade)
+{
+    LockHeldElsewhere other (lockFile);
+    ASSERT_TRUE (other.held);
+    model::Settings window;
+    window.storeFavouritePreset ("Bass", "Both", {});
+    auto cleared = model::SettingsChange::star ("Bass", "Both", false);
+    cleared.madeAt += 1000;
+    ASSERT_TRUE (model::KeptSettingsChanges::keep (file, { cleared }));
+    other.release();
+
+    ASSERT_TRUE (window.waitUntilStored (5000));
+    shelltest::pump();
+    EXPECT_LT (settingsFileAlone().favoritesPresets.find ("Bass", "Both"), 0);
+    EXPECT_LT (window.favoritesPresets.find ("Bass", "Both"), 0);
 }

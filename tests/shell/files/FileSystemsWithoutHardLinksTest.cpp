@@ -123,19 +123,30 @@ TEST_F (OnExfat, APresetRenamedToOtherLetterCaseIsRenamed)
 }
 
 // exFAT ignores letter case: a rename to a name that another preset has in other letters used
-// to say only that the preset could not be renamed; it says that the name is taken.
-TEST_F (OnExfat, ARenameToANameTakenInOtherLettersSaysTheNameIsTaken)
+// to say only that the preset could not be renamed; it says that the name is taken. So for a
+// name exFAT finds too long (255 UTF-16 units: 120 emoji and the extension).
+TEST_F (OnExfat, ARenameRefusedByTheFileSystemSaysWhy)
 {
     putAppDataOnExfat();
     shelltest::Controller c;
     shelltest::makeUserPreset ("Bass");
     shelltest::makeUserPreset ("pad");
     const auto pad = shelltest::userPresetFile ("pad").loadFileAsString();
-    c.post<PresetEvent> (renamePreset, shelltest::indexOf ("Bass", "User"), "PAD", "Bass", "User", "User");
-    EXPECT_EQ (c.notices, juce::StringArray (shelltest::nameTaken));
-    EXPECT_EQ (shelltest::userFiles(), juce::StringArray ("Bass", "pad"));
-    EXPECT_EQ (shelltest::userPresetFile ("pad").loadFileAsString(), pad);
-    EXPECT_NE (c.model().getSelection().name, "PAD");
+
+    struct Case { juce::String newName, notice; };
+    const Case refused[] = {
+        { "PAD", shelltest::nameTaken },
+        { juce::String::repeatedString (shelltest::utf8 ("\xf0\x9f\x8e\xb5"), 120), shelltest::nameTooLong },
+    };
+    for (const auto& r : refused)
+    {
+        c.notices.clear();
+        c.post<PresetEvent> (renamePreset, shelltest::indexOf ("Bass", "User"), r.newName, "Bass", "User", "User");
+        EXPECT_EQ (c.notices, juce::StringArray (r.notice)) << c.notices.joinIntoString ("\n");
+        EXPECT_EQ (shelltest::userFiles(), juce::StringArray ("Bass", "pad"));
+        EXPECT_EQ (shelltest::userPresetFile ("pad").loadFileAsString(), pad);
+        EXPECT_NE (c.model().getSelection().name, r.newName);
+    }
 }
 
 // With presets named like Save's names in other letters ("user preset 1" ...), Save used to

@@ -90,6 +90,15 @@ bool isAcceptableFileName (const juce::String& name)
     return name.isNotEmpty() && name.trim() == name && name != "." && name != ".." && ! name.contains (";;")
            && juce::File::createLegalFileName (name) == name;
 }
+
+// The framework's legal file names end at 128 characters: a longer name that is otherwise
+// acceptable is refused as too long, as one the file system refuses is.
+constexpr int longestName = 128;
+
+bool isAcceptableButTooLong (const juce::String& name)
+{
+    return name.length() > longestName && isAcceptableFileName (name.substring (0, longestName));
+}
 } // namespace
 
 void MainController::dispatch (const PresetEvent& event)
@@ -270,7 +279,11 @@ void MainController::renameRequested (const PresetEvent& event)
         return refuse (errorNameTaken);
     }
 
-    if (p.isFactoryPreset() || p.presetFile == juce::File() || ! isAcceptableFileName (newName))
+    if (p.isFactoryPreset() || p.presetFile == juce::File())
+        return postError (utf8 (errorCannotRename));
+    if (isAcceptableButTooLong (newName))
+        return refuse (errorNameTooLong);
+    if (! isAcceptableFileName (newName))
         return postError (utf8 (errorCannotRename));
 
     const auto folder = p.presetFile.getParentDirectory();

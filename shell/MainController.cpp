@@ -14,6 +14,8 @@ MainController::MainController (TavikStudioAudioProcessor* owner, std::weak_ptr<
 {
     // What saves killed midway left beside settings.xml and in the preset folders.
     userfiles::removeStaleTemporaries (model::getAppDataFolder(), 2);
+    // Settings changes that an earlier session could not write (the model already shows them).
+    plugin.settings.storeKeptChanges ([this] (const juce::String& m) { postError (m); });
     eventHandler->setOnTrigger (std::make_unique<EventHandler::CallerTypeObject<MainController, EventHandler::Event>> (this, &MainController::onTriggerEvent));
     eventHandler->addCaller<MainController, ButtonTestAction> (this, &MainController::dispatch);
     eventHandler->addCaller<MainController, TransportBarEvent> (this, &MainController::dispatch);

@@ -9,6 +9,8 @@
 
 #include <unordered_set>
 
+#include <dirent.h>
+
 namespace
 {
 const char* const errorNoSuchPreset = "\xe9\x94\x99\xe8\xaf\xaf\xef\xbc\x9a\xe4\xb8\x8d\xe5\xad\x98\xe5\x9c\xa8\xe7\x9a\x84\xe9\xa2\x84\xe7\xbd\xae";
@@ -17,6 +19,7 @@ const char* const errorCannotRename = "\xe9\x94\x99\xe8\xaf\xaf\xef\xbc\x9a\xe6\
 const char* const errorCannotSave = "\xe9\x94\x99\xe8\xaf\xaf\xef\xbc\x9a\xe6\x97\xa0\xe6\xb3\x95\xe4\xbf\x9d\xe5\xad\x98\xe9\xa2\x84\xe7\xbd\xae";
 const char* const errorCannotLoad = "\xe9\x94\x99\xe8\xaf\xaf\xef\xbc\x9a\xe6\x97\xa0\xe6\xb3\x95\xe8\xbd\xbd\xe5\x85\xa5\xe9\xa2\x84\xe7\xbd\xae";
 const char* const errorCannotDelete = "\xe9\x94\x99\xe8\xaf\xaf\xef\xbc\x9a\xe6\x97\xa0\xe6\xb3\x95\xe5\x88\xa0\xe9\x99\xa4\xe9\xa2\x84\xe7\xbd\xae";
+const char* const errorNameTooLong = "\xe9\x94\x99\xe8\xaf\xaf\xef\xbc\x9a\xe9\xa2\x84\xe7\xbd\xae\xe5\x90\x8d\xe7\xa7\xb0\xe5\xa4\xaa\xe9\x95\xbf";
 const char* const errorFolderBusy = "\xe9\x94\x99\xe8\xaf\xaf\xef\xbc\x9a\xe9\xa2\x84\xe7\xbd\xae\xe6\x96\x87\xe4\xbb\xb6\xe5\xa4\xb9\xe6\xad\xa3\xe8\xa2\xab\xe5\x8f\xa6\xe4\xb8\x80\xe4\xb8\xaa\xe7\xa8\x8b\xe5\xba\x8f\xe4\xbd\xbf\xe7\x94\xa8\xef\xbc\x8c\xe8\xaf\xb7\xe7\xa8\x8d\xe5\x90\x8e\xe5\x86\x8d\xe8\xaf\x95";
 
 
@@ -51,20 +54,19 @@ const Presets::Preset* findByName (const Presets& cat, const juce::String& name,
     return nullptr;
 }
 
-// The numbers k of the names "User preset k" that category `categoryIdx` holds.
-std::unordered_set<int> numbersOfSavedPresets (const Presets& cat, int categoryIdx)
+// Every name in `folder` (presets, folders, anything) in capitals, as a file system that
+// ignores letter case compares them: listed once, so that a save does not try, one by one,
+// names that differ from a taken one only in letter case.
+std::unordered_set<std::string> foldedNamesIn (const juce::File& folder)
 {
-    static const juce::String prefix ("User preset ");
-    std::unordered_set<int> numbers;
-    for (const auto& p : cat.presets)
+    std::unordered_set<std::string> names;
+    if (DIR* dir = ::opendir (folder.getFullPathName().toRawUTF8()))
     {
-        if (p.category == nullptr || p.category->idx != categoryIdx || ! p.name.startsWith (prefix))
-            continue;
-        const auto digits = p.name.substring (prefix.length());
-        if (digits.containsOnly ("0123456789") && digits.length() < 9 && juce::String (digits.getIntValue()) == digits)
-            numbers.insert (digits.getIntValue());
+        while (const auto* entry = ::readdir (dir))
+            names.insert (juce::String::fromUTF8 (entry->d_name).toUpperCase().toStdString());
+        ::closedir (dir);
     }
-    return numbers;
+    return names;
 }
 
 const Presets::Category* findCategory (const Presets& cat, const juce::String& name)
@@ -87,6 +89,15 @@ bool isAcceptableFileName (const juce::String& name)
 
     return name.isNotEmpty() && name.trim() == name && name != "." && name != ".." && ! name.contains (";;")
            && juce::File::createLegalFileName (name) == name;
+}
+
+// The framework's legal file names end at 128 characters: a longer name that is otherwise
+// acceptable is refused as too long, as one the file system refuses is.
+constexpr int longestName = 128;
+
+bool isAcceptableButTooLong (const juce::String& name)
+{
+    return name.length() > longestName && isAcceptableFileName (name.substring (0, longestName));
 }
 } // namespace
 
@@ -187,15 +198,11 @@ void MainController::playFirstPreset (TavikSynthAudioProcessor& synth)
 void MainController::saveRequested()
 {
     // The current sound is saved even when its preset is no longer listed (deleted by
-    // another instance, or gone before the project was reopened): that keeps it.
-    Presets cat (true);
-
-    juce::File folder;
-    const auto* userCategory = findCategory (cat, "User");
-    if (userCategory != nullptr)
-        folder = userCategory->folder;
-    if (folder == juce::File())
-        folder = cat.presetsFolder.getChildFile ("User");
+    // another instance, or gone before the project was reopened): that keeps it. Into the
+    // first user folder; the presets are listed only once the file is there.
+    Presets cat (false);
+    const auto userFolders = cat.userFolders();
+    const auto folder = userFolders.isEmpty() ? cat.presetsFolder.getChildFile ("User") : userFolders.getFirst();
 
     auto fail = [this] (const juce::String& reason)
     {
@@ -211,25 +218,27 @@ void MainController::saveRequested()
     if (sound.isEmpty())
         return fail ({});
 
-    // The first "User preset k" that the scan does not list. The file takes its name only when
-    // complete and only if nothing has it by then, so a preset that another instance or process
-    // saved meanwhile is never overwritten: the next k is tried.
+    // The first "User preset k" that nothing in the folder has, in any letter case. The file
+    // takes its name only when complete and only if nothing has it by then, so a preset that
+    // another instance or process saved meanwhile is never overwritten: the next k is tried.
     constexpr int maxNumber = 100000;
-    const auto taken = userCategory != nullptr ? numbersOfSavedPresets (cat, userCategory->idx) : std::unordered_set<int>();
+    const auto taken = foldedNamesIn (folder);
     juce::String name;
     for (int k = 1;; ++k)
     {
         if (k > maxNumber)
             return fail ("no free preset name in " + folder.getFullPathName());
-        if (taken.count (k) != 0)
-            continue;
 
         name = "User preset " + juce::String (k);
+        const auto fileName = name + cat.extension;
+        if (taken.count (fileName.toUpperCase().toStdString()) != 0)
+            continue;
+
         juce::String error;
-        const auto created = userfiles::createNewFile (folder.getChildFile (name + cat.extension), sound.getData(), sound.getSize(), error);
+        const auto created = userfiles::createNewFile (folder.getChildFile (fileName), sound.getData(), sound.getSize(), error);
         if (created == userfiles::Creation::created)
             break;
-        if (created == userfiles::Creation::failed)
+        if (created != userfiles::Creation::nameTaken)
             return fail (error);
     }
 
@@ -256,16 +265,25 @@ void MainController::renameRequested (const PresetEvent& event)
     const int c = p.category != nullptr ? p.category->idx : -1;
     const auto categoryName = categoryNameOf (p);
 
+    // A name refused: the tool bar shows the preset's own name again.
+    auto refuse = [this] (const char* notice)
+    {
+        postError (utf8 (notice));
+        callListener ([] (Listener& l) { l.updateToolBarFromModel (false); });
+    };
+
     if (auto* same = findByName (cat, newName, c); same != nullptr && same->idx >= 0)
     {
         if (same->idx == p.idx)
             return;
-        postError (utf8 (errorNameTaken));
-        callListener ([] (Listener& l) { l.updateToolBarFromModel (false); });
-        return;
+        return refuse (errorNameTaken);
     }
 
-    if (p.isFactoryPreset() || p.presetFile == juce::File() || ! isAcceptableFileName (newName))
+    if (p.isFactoryPreset() || p.presetFile == juce::File())
+        return postError (utf8 (errorCannotRename));
+    if (isAcceptableButTooLong (newName))
+        return refuse (errorNameTooLong);
+    if (! isAcceptableFileName (newName))
         return postError (utf8 (errorCannotRename));
 
     const auto folder = p.presetFile.getParentDirectory();
@@ -287,7 +305,9 @@ void MainController::renameRequested (const PresetEvent& event)
         switch (userfiles::moveToNewName (p.presetFile, target, error))
         {
             case userfiles::Creation::created: break;
-            case userfiles::Creation::nameTaken: return postError (utf8 (errorCannotRename));
+            // Taken in other letters where the file system ignores case, or by a file saved meanwhile.
+            case userfiles::Creation::nameTaken: return refuse (errorNameTaken);
+            case userfiles::Creation::nameTooLong: return refuse (errorNameTooLong);
             case userfiles::Creation::failed: return postError (withReason (errorCannotRename, error));
         }
     }

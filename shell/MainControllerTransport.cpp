@@ -43,7 +43,7 @@ void MainController::dispatch (const TransportBarEvent& event)
 
         case openGL:
         {
-            plugin.settings.storeChange ([on] (model::Settings& s) { s.useOpenGl = on; }, [this] (const juce::String& m) { postError (m); });
+            plugin.settings.storeChange (model::SettingsChange::openGl (on), [this] (const juce::String& m) { postError (m); });
             if (auto* editor = dynamic_cast<TavikStudioAudioProcessorEditor*> (processor->getActiveEditor()))
                 editor->setOpenGl (on);
             callListener ([] (Listener& l) { l.updateToolBarFromModel (false); });

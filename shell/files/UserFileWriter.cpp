@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <random>
 
 #include <dirent.h>
@@ -44,40 +45,52 @@ juce::String describe (const juce::String& what, const juce::File& file, int err
 
 const char* pathOf (const juce::File& file) { return file.getFullPathName().toRawUTF8(); }
 
+// Writes all of `numBytes` to `fd`: 0, or an errno value.
+int writeAll (int fd, const void* data, size_t numBytes)
+{
+    const auto* bytes = static_cast<const char*> (data);
+    size_t written = 0;
+    while (written < numBytes)
+    {
+        const auto n = ::write (fd, bytes + written, numBytes - written);
+        if (n < 0 && errno == EINTR)
+            continue;
+        // A full disk may report a short write first and the error only on the next call.
+        if (n <= 0)
+            return n < 0 ? errno : ENOSPC;
+        written += (size_t) n;
+    }
+    return 0;
+}
+
 // A complete, flushed temporary file in `folder`, or an error (and nothing on disk). With
-// `keep`, it gets that file's owner (where this process may give it) and mode.
+// `keep`, it gets that file's owner (where this process may give it) and mode. `fill` writes
+// the content: 0, or an errno value.
 class TemporaryFile
 {
 public:
-    TemporaryFile (const juce::File& folder, const juce::File& target, const void* data, size_t numBytes, const struct stat* keep)
+    using Fill = std::function<int (int fd)>;
+
+    TemporaryFile (const juce::File& folder, const juce::File& target, const struct stat* keep, const Fill& fill)
     {
         // Made private first: the content of a 0600 file must not be readable meanwhile.
         const int fd = openNew (folder, keep != nullptr ? 0600 : 0666);
         if (fd < 0)
             return;
 
-        const auto* bytes = static_cast<const char*> (data);
-        size_t written = 0;
-        while (written < numBytes)
-        {
-            const auto n = ::write (fd, bytes + written, numBytes - written);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-            {
-                // A full disk may report a short write first and the error only on the next call.
-                error = describe ("could not write", target, n < 0 ? errno : ENOSPC);
-                break;
-            }
-            written += (size_t) n;
-        }
-
+        if (const int e = fill (fd); e != 0)
+            error = describe ("could not write", target, e);
         if (error.isEmpty() && keep != nullptr)
             keepOwnerAndMode (fd, target, *keep);
         if (error.isEmpty() && ::fsync (fd) != 0)
             error = describe ("could not write", target, errno);
         if (::close (fd) != 0 && error.isEmpty())
             error = describe ("could not write", target, errno);
+    }
+
+    TemporaryFile (const juce::File& folder, const juce::File& target, const void* data, size_t numBytes, const struct stat* keep)
+        : TemporaryFile (folder, target, keep, [data, numBytes] (int fd) { return writeAll (fd, data, numBytes); })
+    {
     }
 
     ~TemporaryFile()
@@ -243,10 +256,17 @@ juce::Result replaceFile (const juce::File& target, const void* data, size_t num
     return juce::Result::ok();
 }
 
-Creation createNewFile (const juce::File& target, const void* data, size_t numBytes, juce::String& error)
+namespace
 {
-    const auto folder = target.getParentDirectory();
-    TemporaryFile temp (folder, target, data, numBytes, nullptr);
+// The mode (and owner) of the regular file that `file` is or leads to; null when there is none.
+const struct stat* modeOf (const juce::File& file, struct stat& info)
+{
+    return file != juce::File() && ::stat (pathOf (file), &info) == 0 && S_ISREG (info.st_mode) ? &info : nullptr;
+}
+
+// Gives the complete temporary file the name `target` unless something has it by then.
+Creation takeNewName (TemporaryFile& temp, const juce::File& target, juce::String& error)
+{
     if (! temp.isComplete())
     {
         error = temp.error;
@@ -260,7 +280,7 @@ Creation createNewFile (const juce::File& target, const void* data, size_t numBy
         if (e == EEXIST)
             return Creation::nameTaken;
         error = describe ("could not create", target, e);
-        return Creation::failed;
+        return e == ENAMETOOLONG ? Creation::nameTooLong : Creation::failed;
     }
 
     if (const int e = renameOverReservation (temp.file, target); e != 0)
@@ -270,8 +290,58 @@ Creation createNewFile (const juce::File& target, const void* data, size_t numBy
     }
     temp.release();
 
-    syncFolder (folder);
+    syncFolder (target.getParentDirectory());
     return Creation::created;
+}
+} // namespace
+
+Creation createNewFile (const juce::File& target, const void* data, size_t numBytes, juce::String& error, const juce::File& keepModeOf)
+{
+    struct stat keep {};
+    TemporaryFile temp (target.getParentDirectory(), target, data, numBytes, modeOf (keepModeOf, keep));
+    return takeNewName (temp, target, error);
+}
+
+Creation copyToNewFile (const juce::File& from, const juce::File& to, juce::String& error)
+{
+    struct stat info {};
+    const int in = ::open (pathOf (from), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (in < 0)
+    {
+        error = describe ("could not read", from, errno);
+        return Creation::failed;
+    }
+    if (::fstat (in, &info) != 0 || ! S_ISREG (info.st_mode))
+    {
+        error = from.getFullPathName() + " is not a regular file";
+        ::close (in);
+        return Creation::failed;
+    }
+
+    int readError = 0;
+    TemporaryFile temp (to.getParentDirectory(), to, &info, [in, &readError] (int out)
+    {
+        char buffer[1 << 16];
+        for (;;)
+        {
+            const auto n = ::read (in, buffer, sizeof (buffer));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                return readError = errno;
+            if (n == 0)
+                return 0;
+            if (const int e = writeAll (out, buffer, (size_t) n); e != 0)
+                return e;
+        }
+    });
+    ::close (in);
+    if (readError != 0)
+    {
+        error = describe ("could not read", from, readError);
+        return Creation::failed;
+    }
+    return takeNewName (temp, to, error);
 }
 
 Creation moveToNewName (const juce::File& from, const juce::File& to, juce::String& error)
@@ -287,7 +357,7 @@ Creation moveToNewName (const juce::File& from, const juce::File& to, juce::Stri
     if (e != 0)
     {
         error = describe ("could not rename", from, e);
-        return Creation::failed;
+        return e == ENAMETOOLONG ? Creation::nameTooLong : Creation::failed;
     }
 
     syncFolder (to.getParentDirectory());

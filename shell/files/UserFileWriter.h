@@ -20,14 +20,21 @@ juce::Result replaceFile (const juce::File& target, const void* data, size_t num
 enum class Creation
 {
     created,
-    nameTaken,  // a file (or anything else) already has that name: it was not touched
+    nameTaken,   // a file (or anything else) already has that name: it was not touched
+    nameTooLong, // the file system takes no name that long (ENAMETOOLONG)
     failed
 };
 
 // Creates `target` with this content only when nothing has that name yet, checked at the
 // moment the complete file takes the name: a file that appeared meanwhile is never replaced.
-// `error` says why when the result is `failed`.
-Creation createNewFile (const juce::File& target, const void* data, size_t numBytes, juce::String& error);
+// `error` says why when the result is `failed` or `nameTooLong`. With `keepModeOf`, the new file gets the mode
+// (and, where this process may give it, the owner) of the file that one is or leads to.
+Creation createNewFile (const juce::File& target, const void* data, size_t numBytes, juce::String& error,
+                        const juce::File& keepModeOf = {});
+
+// A copy of the file `from` is or leads to, made as createNewFile makes a file, with `from`'s
+// mode: the copy takes the name `to` only when complete and only if nothing has that name.
+Creation copyToNewFile (const juce::File& from, const juce::File& to, juce::String& error);
 
 // Gives the file `from` the name `to` unless something already has that name (checked at
 // the moment of the move, not before it). On a file system that ignores letter case, `to`

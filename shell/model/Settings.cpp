@@ -1,6 +1,7 @@
 #include "shell/model/Settings.h"
 
 #include "shell/model/AppDataFolder.h"
+#include "shell/model/KeptSettingsChanges.h"
 #include "shell/model/SafeValueTreeReader.h"
 #include "shell/files/FileLock.h"
 #include "shell/files/UserFileReader.h"
@@ -94,9 +95,11 @@ void deleteOldDamagedCopies (const juce::File& file, const juce::File& justKept)
 }
 
 // Moves a damaged settings file out of the way (it may still hold the user's favourites);
-// the file it became, or an empty File when it could not be moved.
+// the file it became, or an empty File when it could not be moved. A link stays the user's:
+// what it leads to is copied aside, and the new settings are then written through it.
 juce::File keepAside (const juce::File& file)
 {
+    const bool isLink = file.isSymbolicLink();
     const auto stamp = juce::Time::getCurrentTime().formatted ("%Y%m%d-%H%M%S");
     // Numbered after the newest copy of this second, so that numbers keep their order once
     // older copies are deleted.
@@ -109,16 +112,23 @@ juce::File keepAside (const juce::File& file)
     {
         const auto aside = damagedCopyName (file, stamp, number);
         juce::String error;
-        const auto moved = userfiles::moveToNewName (file, aside, error);
+        const auto moved = isLink ? userfiles::copyToNewFile (file, aside, error) : userfiles::moveToNewName (file, aside, error);
         if (moved == userfiles::Creation::created)
         {
             deleteOldDamagedCopies (file, aside);
             return aside;
         }
-        if (moved == userfiles::Creation::failed)
+        if (moved != userfiles::Creation::nameTaken)
             break;
     }
     return {};
+}
+
+void applyQueued (const std::vector<SettingsChange>& queued, const std::function<void (Settings&)>& change, Settings& values)
+{
+    for (const auto& c : queued)
+        c.applyTo (values);
+    change (values);
 }
 
 juce::String cannotStore (const juce::String& reason)
@@ -259,7 +269,8 @@ juce::ValueTree Settings::toValueTree() const
     return juce::ValueTree::readFromData (out.getData(), out.getDataSize());
 }
 
-Settings::SaveResult Settings::store (const std::function<void (Settings&)>& change, bool mergeWithFile, Settings& result, int lockWaitMs) const
+Settings::SaveResult Settings::store (const std::function<void (Settings&)>& change, bool mergeWithFile, Settings& result, int lockWaitMs,
+                                      const std::vector<SettingsChange>& queued) const
 {
     result = *this;
     const auto file = getDefaultSettingsFile();
@@ -267,7 +278,7 @@ Settings::SaveResult Settings::store (const std::function<void (Settings&)>& cha
     // On a fresh machine nothing has created the folder yet.
     if (const auto created = userfiles::createFolder (file.getParentDirectory()); created.failed())
     {
-        change (result);
+        applyQueued (queued, change, result);
         return { false, cannotStore (created.getErrorMessage()) };
     }
 
@@ -276,7 +287,7 @@ Settings::SaveResult Settings::store (const std::function<void (Settings&)>& cha
     const userfiles::FileLock lock (lockFile, lockWaitMs);
     if (! lock.isLocked())
     {
-        change (result);
+        applyQueued (queued, change, result);
         return { false, cannotStore (lock.getError()), isHeldByAnotherProgram (lock) };
     }
 
@@ -290,19 +301,24 @@ Settings::SaveResult Settings::store (const std::function<void (Settings&)>& cha
         if (! damaged && mergeWithFile)
             result = fromFile;
     }
-    change (result);
+    // What earlier sessions could not write goes in among the queued changes, by when it was made.
+    const auto kept = mergeWithFile ? KeptSettingsChanges::readBeside (file) : KeptSettingsChanges();
+    applyQueued (SettingsChange::inOrderMade (kept.changes, queued), change, result);
 
     // What is there but cannot be read may hold the user's favourites: never replaced.
     if (read.status == userfiles::ReadResult::notRegular || read.status == userfiles::ReadResult::unreadable)
         return { false, cannotStore (read.reason) };
 
     juce::String notice;
+    if (! kept.damaged.isEmpty())
+        notice = juce::translate ("Settings changes kept from an earlier session could not be read and were dropped") + ": "
+                 + kept.damaged.joinIntoString (", ");
     if (damaged)
     {
         const auto aside = keepAside (file);
         if (aside == juce::File())
-            return { false, cannotStore (file.getFullPathName() + " is damaged and could not be moved aside") };
-        notice = juce::translate ("The settings file was damaged; it was kept as") + " " + aside.getFullPathName();
+            return { false, cannotStore (file.getFullPathName() + " is damaged and could not be kept aside") };
+        notice << (notice.isEmpty() ? "" : "\n") << juce::translate ("The settings file was damaged; it was kept as") << " " << aside.getFullPathName();
     }
 
     juce::MemoryOutputStream out;
@@ -310,6 +326,8 @@ Settings::SaveResult Settings::store (const std::function<void (Settings&)>& cha
     if (const auto written = userfiles::replaceFile (file, out.getData(), out.getDataSize()); written.failed())
         return { false, cannotStore (written.getErrorMessage()) + (notice.isEmpty() ? juce::String() : "\n" + notice) };
 
+    // The file holds them now (one that cannot be removed is merged again by later writes).
+    kept.remove();
     return { true, notice };
 }
 
@@ -340,10 +358,16 @@ Settings::SaveResult Settings::toggleFavouritePreset (const std::string& categor
     });
 }
 
-void Settings::storeChange (const std::function<void (Settings&)>& change, std::function<void (const juce::String&)> tell)
+void Settings::storeChange (const SettingsChange& change, std::function<void (const juce::String&)> tell)
 {
     pending.add (*this, change, std::move (tell));
-    change (*this);
+    change.applyTo (*this);
+}
+
+void Settings::storeKeptChanges (std::function<void (const juce::String&)> tell)
+{
+    if (KeptSettingsChanges::anyBeside (getDefaultSettingsFile()))
+        pending.add (*this, SettingsChange(), std::move (tell));
 }
 
 void Settings::storeFavouritePreset (const std::string& categoryName, const std::string& presetName,
@@ -353,25 +377,17 @@ void Settings::storeFavouritePreset (const std::string& categoryName, const std:
     if (add && (categoryName.empty() || presetName.empty()))
         return;
 
-    // Told as "there" or "not there" rather than "flip": the writer may apply it to a file that
-    // another instance changed meanwhile, and more than once to the values shown.
-    storeChange ([add, categoryName, presetName] (Settings& s)
-    {
-        auto& list = s.favoritesPresets;
-        const int i = list.find (categoryName, presetName);
-        if (add && i < 0)
-            list.emplace_back (categoryName, presetName);
-        else if (! add && i >= 0)
-            list.erase (list.begin() + i);
-    }, std::move (tell));
+    storeChange (SettingsChange::star (categoryName, presetName, add), std::move (tell));
 }
 
 void Settings::refreshFavourites()
 {
     Settings current (*this);
     juce::MemoryBlock data;
-    if (! userfiles::readFile (getDefaultSettingsFile(), maxSettingsFileSize, data).wasRead() || ! current.loadFromData (data.getData(), data.getSize()))
+    const auto file = getDefaultSettingsFile();
+    if (! userfiles::readFile (file, maxSettingsFileSize, data).wasRead() || ! current.loadFromData (data.getData(), data.getSize()))
         return;
+    KeptSettingsChanges::readBeside (file).applyTo (current);
     pending.applyTo (current);
     favoritesPresets = current.favoritesPresets;
 }
@@ -418,8 +434,10 @@ bool Settings::loadFromData (const void* data, size_t numBytes)
 void Settings::load()
 {
     juce::MemoryBlock data;
-    if (userfiles::readFile (getDefaultSettingsFile(), maxSettingsFileSize, data).wasRead())
+    const auto file = getDefaultSettingsFile();
+    if (userfiles::readFile (file, maxSettingsFileSize, data).wasRead())
         loadFromData (data.getData(), data.getSize());
+    KeptSettingsChanges::readBeside (file).applyTo (*this);
 }
 } // namespace model
 
@@ -469,6 +487,7 @@ public:
         }
         wake.notify_all();
         thread.join();
+        keepWhatIsLeft();
     }
 
     void add (const std::shared_ptr<SettingsOwner>& owner, PendingSettingsChanges::Change change, const Settings& before)
@@ -507,6 +526,21 @@ public:
     }
 
 private:
+    // The last settings of the process are gone (the host closes the plug-in) with changes the
+    // closing wait could not store: they are kept beside the file for the next write to merge.
+    void keepWhatIsLeft()
+    {
+        std::vector<SettingsChange> left;
+        for (const auto& job : queue)
+            if (job.change.kind != SettingsChange::Kind::none)
+                left.push_back (job.change);
+        if (left.empty())
+            return;
+        // No window is left to tell of a failure: the host's log is the last place to say it.
+        if (const auto kept = KeptSettingsChanges::keep (Settings::getDefaultSettingsFile(), left); kept.failed())
+            juce::Logger::writeToLog (cannotStore (kept.getErrorMessage()));
+    }
+
     struct Job
     {
         std::uint64_t serial;
@@ -583,11 +617,10 @@ private:
     static std::pair<Outcome, juce::String> write (const std::vector<Job>& batch, Settings& written)
     {
         // A missing or damaged file starts from what the window showed before the first change.
-        const auto result = batch.front().before.store ([&batch] (Settings& s)
-        {
-            for (const auto& job : batch)
-                job.change (s);
-        }, true, written, lockTryMs);
+        std::vector<SettingsChange> changes;
+        for (const auto& job : batch)
+            changes.push_back (job.change);
+        const auto result = batch.front().before.store ([] (Settings&) {}, true, written, lockTryMs, changes);
 
         if (result.stored)
             return { Outcome::stored, result.message };
@@ -621,7 +654,7 @@ private:
                     owner->newestTaken = generation;
                     Settings shown (*values);
                     for (const auto& [serial, change] : owner->unwritten)
-                        change (shown);
+                        change.applyTo (shown);
                     *owner->values = shown;
                 }
                 if (message.isNotEmpty() && owner->tell)
@@ -674,7 +707,7 @@ void PendingSettingsChanges::applyTo (Settings& values) const
         return;
     const std::lock_guard<std::mutex> guard (owner->lock);
     for (const auto& [serial, change] : owner->unwritten)
-        change (values);
+        change.applyTo (values);
 }
 
 bool PendingSettingsChanges::waitUntilWritten (int timeoutMs)

@@ -80,9 +80,13 @@ public:
     // long another program keeps the file's lock. `tell` receives, on the message thread, what
     // the user should hear of the write: why it failed (the change is then tried again with
     // the next one and when these settings close) or that a damaged file was kept aside.
-    // The change runs again on the writer's thread, on other values: it keeps copies of what
-    // it needs and gives the same result when applied twice.
-    void storeChange (const std::function<void (Settings&)>& change, std::function<void (const juce::String&)> tell);
+    // What is still unwritten when the last settings of the process close is kept beside the
+    // file and merged by the next write.
+    void storeChange (const SettingsChange& change, std::function<void (const juce::String&)> tell);
+
+    // Has the background writer merge the changes that earlier sessions kept beside the file
+    // (see storeChange) when there are any; load() shows them already.
+    void storeKeptChanges (std::function<void (const juce::String&)> tell);
 
     // Adds the preset to the favourites, or removes it when these values hold it: the star
     // goes by what the window shows, and the file ends the same way whatever it held.
@@ -90,14 +94,16 @@ public:
                                std::function<void (const juce::String&)> tell);
 
     // Takes the favourites the file holds now (other instances may have changed them), with
-    // the changes still on their way to it applied on top. An unreadable file changes nothing.
+    // the changes kept beside it and those still on their way to it applied on top. An
+    // unreadable file changes nothing.
     void refreshFavourites();
 
     // Waits until every change stored so far is in the file or has failed; true when none is
     // left waiting.
     bool waitUntilStored (int timeoutMs) { return pending.waitUntilWritten (timeoutMs); }
 
-    // Reads the settings file; a missing, unreadable or damaged file leaves every value as it is.
+    // Reads the settings file, with the changes kept beside it applied on top; a missing,
+    // unreadable or damaged file leaves every value as it is (the kept changes still apply).
     void load();
 
     // Takes the values from the file's content; false (nothing changed) when it
@@ -113,7 +119,10 @@ private:
 
     bool loadFromPlainTree (const PlainValueTree& root);
     // The common path of every save: `result` receives the values written (or meant to be).
-    SaveResult store (const std::function<void (Settings&)>& change, bool mergeWithFile, Settings& result, int lockWaitMs) const;
+    // With `mergeWithFile`, the changes kept beside the file and `queued` are applied in the
+    // order they were made, then `change`.
+    SaveResult store (const std::function<void (Settings&)>& change, bool mergeWithFile, Settings& result, int lockWaitMs,
+                      const std::vector<SettingsChange>& queued = {}) const;
 
     PendingSettingsChanges pending;
 };

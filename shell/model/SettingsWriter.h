@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/model/SettingsChange.h"
+
 #include <juce_core/juce_core.h>
 
 #include <functional>
@@ -16,10 +18,12 @@ class SettingsWriter;
 // long as another program holds it: the message thread never does. Each write takes the lock,
 // re-reads the file, applies every change still pending in the order asked, and only once the
 // file holds them drops them. A copy of a Settings is its values only: it stores nothing.
+// What is still unwritten when the last Settings of the process closes is kept beside the
+// file (KeptSettingsChanges) for the next write to merge.
 class PendingSettingsChanges
 {
 public:
-    using Change = std::function<void (Settings&)>;
+    using Change = SettingsChange;
     using Tell = std::function<void (const juce::String&)>;
 
     PendingSettingsChanges() = default;

@@ -139,19 +139,8 @@ void Presets::scanPresets (const std::vector<Resource>& resources)
         categories.push_back (std::move (category));
     }
 
-    // Every subfolder whose name without extension is "User" ("User", "User.old", ...) is a
-    // user category named "User". Folders and files are listed in a fixed sorted order, so
-    // two scans of the same folders number the presets alike whatever the file system yields.
-    auto userFolders = presetsFolder.findChildFiles (juce::File::findDirectories, false);
-    std::sort (userFolders.begin(), userFolders.end(),
-               [] (const juce::File& a, const juce::File& b) { return a.getFileName().compare (b.getFileName()) < 0; });
-
-    for (const auto& userFolder : userFolders)
+    for (const auto& userFolder : userFolders())
     {
-        // Compared as listed: a case-insensitive file system must not turn "user" into "User".
-        if (userFolder.getFileNameWithoutExtension() != "User")
-            continue;
-
         Category category;
         category.idx = (int) categories.size();
         category.name = userFolder.getFileNameWithoutExtension();
@@ -176,6 +165,18 @@ void Presets::scanPresets (const std::vector<Resource>& resources)
     }
 
     linkCategories();
+}
+
+juce::Array<juce::File> Presets::userFolders() const
+{
+    // Folders and files are listed in a fixed sorted order, so two scans of the same folders
+    // number the presets alike whatever the file system yields.
+    auto folders = presetsFolder.findChildFiles (juce::File::findDirectories, false);
+    std::sort (folders.begin(), folders.end(),
+               [] (const juce::File& a, const juce::File& b) { return a.getFileName().compare (b.getFileName()) < 0; });
+    // Compared as listed: a case-insensitive file system must not turn "user" into "User".
+    folders.removeIf ([] (const juce::File& f) { return f.getFileNameWithoutExtension() != "User"; });
+    return folders;
 }
 
 void Presets::linkCategories()

@@ -83,6 +83,10 @@ public:
                         const juce::String& folderName = {}) const;
     int getPresetIndex (const Identity& id) const { return getPresetIndex (id.index, id.name, id.category, id.folder); }
 
+    // Every folder whose name without extension is "User" ("User", "User.old", ...), in the
+    // order a scan lists them: each is a user category named "User".
+    juce::Array<juce::File> userFolders() const;
+
     // The name of the folder that holds a user preset; empty for a factory preset.
     static juce::String folderNameOf (const Preset&);
 

@@ -8,9 +8,14 @@
 #include "shell/PluginProcessor.h"
 #include "shell/editor/MasterEditor.h"
 #include "shell/editor/PluginEditor.h"
+#include "shell/model/AppDataFolder.h"
 #include "shell/presets/Presets.h"
+#include "support/UserFileConditions.h"
 
 #include <memory>
+#include <optional>
+
+#include <unistd.h>
 
 namespace
 {
@@ -88,6 +93,55 @@ static void BM_PresetSave (benchmark::State& state)
     }
 }
 BENCHMARK (BM_PresetSave)->Arg (5000)->Arg (10000)->Arg (20000)->Unit (benchmark::kMillisecond)->Iterations (5);
+
+// On exFAT through FUSE, which ignores letter case: 10,000 presets, of which "user preset 1" ..
+// "user preset 2000" differ from the names a save tries only in letter case. The plug-in's
+// folder is a link to the mounted drive.
+static void BM_PresetSaveOnExfat (benchmark::State& state)
+{
+    const filetest::ExfatMount exfat (512);
+    if (exfat.folder == juce::File())
+        return state.SkipWithError (("exFAT cannot be mounted here: " + exfat.whyNot).toRawUTF8());
+
+    // The other benchmarks' folder is put back afterwards.
+    const auto appData = model::getAppDataFolder();
+    const auto aside = appData.getSiblingFile (appData.getFileName() + ".aside");
+    appData.getParentDirectory().createDirectory();
+    if (appData.exists() && ! appData.moveFileTo (aside))
+        return state.SkipWithError ("the plug-in's folder cannot be moved aside");
+    if (symlink (exfat.folder.getFullPathName().toRawUTF8(), appData.getFullPathName().toRawUTF8()) != 0)
+        return state.SkipWithError ("the plug-in's folder cannot be linked to the drive");
+
+    constexpr int count = 10000, inOtherLetters = 2000;
+    {
+        userFolder().createDirectory();
+        const Presets factory (true);
+        const auto& sound = factory.presets.front();
+        for (int k = 1; k <= count; ++k)
+            userFile ((k <= inOtherLetters ? "user preset " : "User preset ") + juce::String (k)).replaceWithData (sound.data, (size_t) sound.dataSize);
+        // Otherwise the first save's flush would write out the whole fill.
+        ::sync();
+    }
+    {
+        std::optional<OpenPlugin> plugin (std::in_place);
+        const auto expected = "User preset " + juce::String (count + 1);
+        for (auto _ : state)
+        {
+            plugin->request (PresetEvent (saveUserPreset));
+
+            state.PauseTiming();
+            const auto saved = plugin->controller().plugin.getPresetName();
+            if (saved != expected || ! userFile (saved).deleteFile())
+                state.SkipWithError (("unexpected save: " + saved).toRawUTF8());
+            state.ResumeTiming();
+        }
+        plugin.reset();
+    }
+    unlink (appData.getFullPathName().toRawUTF8());
+    if (aside.exists())
+        aside.moveFileTo (appData);
+}
+BENCHMARK (BM_PresetSaveOnExfat)->Unit (benchmark::kMillisecond)->Iterations (5);
 
 // Times one request per iteration; making it and checking its effect are not timed.
 template <typename Prepare, typename Check>

@@ -3,6 +3,9 @@
 // plug-in in its own process) do. Its HOME is the test's.
 //
 //   tavik_file_race_worker stars <tag> <count>    adds <count> favourites named <tag>-<i>
+//   tavik_file_race_worker close <tag> <count>    clicks <count> such stars in a window and
+//                                                 closes it at once (a host quitting); each
+//                                                 counts when the file holds it, or keeps it
 //   tavik_file_race_worker presets <count>        saves the current sound <count> times
 //   tavik_file_race_worker rename <tag> <count>   renames user presets P0.. to <tag>0..
 //   tavik_file_race_worker delete <count>         deletes user presets P0..
@@ -33,6 +36,25 @@ int addStars (const std::string& tag, int count)
         // poll of the lock, a tight loop could keep the lock to itself past its time limit.
         juce::Thread::sleep (5);
     }
+    return stored;
+}
+
+// The window's way: the stars go to the background writer, and the settings close (the last
+// in this process) right after the clicks, whatever became of them.
+int clickStarsAndClose (const std::string& tag, int count)
+{
+    {
+        model::Settings window;
+        window.load();
+        for (int i = 0; i < count; ++i)
+            window.storeFavouritePreset ("Race", tag + "-" + std::to_string (i), {});
+    }
+    model::Settings restarted;
+    restarted.load();
+    int stored = 0;
+    for (int i = 0; i < count; ++i)
+        if (restarted.favoritesPresets.find ("Race", tag + "-" + std::to_string (i)) >= 0)
+            ++stored;
     return stored;
 }
 
@@ -101,6 +123,8 @@ int main (int argc, char** argv)
     int wanted = 0, stored = 0;
     if (mode == "stars" && argc == 4)
         stored = addStars (argv[2], wanted = std::atoi (argv[3]));
+    else if (mode == "close" && argc == 4)
+        stored = clickStarsAndClose (argv[2], wanted = std::atoi (argv[3]));
     else if (mode == "presets" && argc == 3)
         stored = savePresets (wanted = std::atoi (argv[2]));
     else if (mode == "rename" && argc == 4)

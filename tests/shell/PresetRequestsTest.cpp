@@ -111,6 +111,10 @@ TEST (PresetRequests, RenameAcceptsOnlyAFreePlainNameForAUserPreset)
         { first, "tab\there", cannotRename },
         { first, "del\x7f", cannotRename },
         { first, utf8 ("next\xc2\x85line"), cannotRename },
+        // 80 characters, but 257 bytes with the extension: more than the file system takes;
+        // and more characters than a legal file name has.
+        { first, juce::String::repeatedString (utf8 ("\xe9\x9f\xb3"), 80), nameTooLong },
+        { first, juce::String::repeatedString ("a", 300), nameTooLong },
     };
     for (const auto& r : refused)
     {

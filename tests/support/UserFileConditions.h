@@ -126,7 +126,7 @@ inline bool removeHardLinks()
 class ExfatMount
 {
 public:
-    ExfatMount()
+    explicit ExfatMount (int megabytes = 16)
     {
         char pattern[] = "/tmp/tavik-exfat-XXXXXX";
         if (mkdtemp (pattern) == nullptr)
@@ -139,7 +139,7 @@ public:
         const auto mountPoint = base.getChildFile ("mount");
         if (geteuid() != 0)
             whyNot = "mounting needs root";
-        else if (! mountPoint.createDirectory() || ! image.create() || truncate (image.getFullPathName().toRawUTF8(), 16 << 20) != 0)
+        else if (! mountPoint.createDirectory() || ! image.create() || truncate (image.getFullPathName().toRawUTF8(), (off_t) megabytes << 20) != 0)
             whyNot = "no room for an image";
         else if (run ("mkfs.exfat " + image.getFullPathName()) && run ("losetup --find --show " + image.getFullPathName()))
         {

@@ -5,10 +5,10 @@
 namespace
 {
 // Lets an owner with three separate getters be polled through the one-call interface.
-class ForwardingGetter : public LFOWaveComp::Getter
+class LfoForwardingGetter : public LFOWaveComp::Getter
 {
 public:
-    ForwardingGetter (WavetableComp<float>::PosGetter& p, LFOWaveComp::FreqGetter& f, LFOWaveComp::AttackGetter& a)
+    LfoForwardingGetter (WavetableComp<float>::PosGetter& p, LFOWaveComp::FreqGetter& f, LFOWaveComp::AttackGetter& a)
         : pos (p), freq (f), attack (a) {}
 
     double getPosition (int i) override { return pos.getPosition (i); }
@@ -38,7 +38,7 @@ LFOWaveComp::Reading LFOWaveComp::Getter::getLFOReading (int lfoIndex)
 }
 
 LFOWaveComp::LFOWaveComp (PosGetter& p, FreqGetter& f, AttackGetter& a, int lfoIndex)
-    : LFOWaveComp (std::make_unique<ForwardingGetter> (p, f, a), p, f, a, lfoIndex)
+    : LFOWaveComp (std::make_unique<LfoForwardingGetter> (p, f, a), p, f, a, lfoIndex)
 {
 }
 

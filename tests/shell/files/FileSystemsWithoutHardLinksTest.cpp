@@ -11,6 +11,7 @@
 
 #include <cstdio>
 
+#include <sys/inotify.h>
 #include <unistd.h>
 
 namespace
@@ -119,6 +120,66 @@ TEST_F (OnExfat, APresetRenamedToOtherLetterCaseIsRenamed)
     EXPECT_EQ (c.notices, juce::StringArray());
     EXPECT_EQ (shelltest::userFiles(), juce::StringArray ("BASS"));
     EXPECT_EQ (c.model().getSelection().name, "BASS");
+}
+
+// exFAT ignores letter case: a rename to a name that another preset has in other letters used
+// to say only that the preset could not be renamed; it says that the name is taken. So for a
+// name exFAT finds too long (255 UTF-16 units: 120 emoji and the extension).
+TEST_F (OnExfat, ARenameRefusedByTheFileSystemSaysWhy)
+{
+    putAppDataOnExfat();
+    shelltest::Controller c;
+    shelltest::makeUserPreset ("Bass");
+    shelltest::makeUserPreset ("pad");
+    const auto pad = shelltest::userPresetFile ("pad").loadFileAsString();
+
+    struct Case { juce::String newName, notice; };
+    const Case refused[] = {
+        { "PAD", shelltest::nameTaken },
+        { juce::String::repeatedString (shelltest::utf8 ("\xf0\x9f\x8e\xb5"), 120), shelltest::nameTooLong },
+    };
+    for (const auto& r : refused)
+    {
+        c.notices.clear();
+        c.post<PresetEvent> (renamePreset, shelltest::indexOf ("Bass", "User"), r.newName, "Bass", "User", "User");
+        EXPECT_EQ (c.notices, juce::StringArray (r.notice)) << c.notices.joinIntoString ("\n");
+        EXPECT_EQ (shelltest::userFiles(), juce::StringArray ("Bass", "pad"));
+        EXPECT_EQ (shelltest::userPresetFile ("pad").loadFileAsString(), pad);
+        EXPECT_NE (c.model().getSelection().name, r.newName);
+    }
+}
+
+// With presets named like Save's names in other letters ("user preset 1" ...), Save used to
+// write, sync and delete a whole temporary file for each of them before it found a free name
+// (seconds with two thousand). It writes one file.
+TEST_F (OnExfat, SaveWritesOneFileWhateverTheLetterCaseOfTheNamesTaken)
+{
+    putAppDataOnExfat();
+    shelltest::Controller c;
+    for (int k = 1; k <= 40; ++k)
+        shelltest::makeUserPreset ("user preset " + juce::String (k));
+
+    const int watch = inotify_init1 (IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE (watch, 0);
+    ASSERT_GE (inotify_add_watch (watch, shelltest::Controller::userFolder().getFullPathName().toRawUTF8(), IN_CREATE), 0);
+    c.post<PresetEvent> (saveUserPreset);
+
+    int temporaries = 0;
+    alignas (inotify_event) char buffer[1 << 16];
+    for (ssize_t n; (n = read (watch, buffer, sizeof (buffer))) > 0;)
+        for (ssize_t at = 0; at < n;)
+        {
+            const auto* event = reinterpret_cast<const inotify_event*> (buffer + at);
+            if (event->len > 0 && userfiles::isTemporaryName (juce::String::fromUTF8 (event->name)))
+                ++temporaries;
+            at += (ssize_t) sizeof (inotify_event) + event->len;
+        }
+    close (watch);
+
+    EXPECT_EQ (temporaries, 1);
+    EXPECT_EQ (c.notices, juce::StringArray());
+    EXPECT_EQ (c.model().getPresetName(), "User preset 41");
+    EXPECT_TRUE (shelltest::userPresetFile ("User preset 41").existsAsFile());
 }
 
 // Where no exFAT can be mounted this still shows it: link() and renameat2 fail here as there.

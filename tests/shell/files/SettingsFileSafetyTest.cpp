@@ -161,3 +161,44 @@ TEST_F (SettingsFileSafety, TwoProcessesAddingStarsLoseNone)
         for (const auto* tag : { "first-", "second-" })
             EXPECT_GE (stars.find ("Race", tag + std::to_string (i)), 0) << tag << i;
 }
+
+// settings.xml as a link (a dotfile manager's) to a damaged file: the link itself used to be
+// renamed aside and a plain file put in its place. The damaged content is copied aside (with
+// its mode) and the new settings are written through the link, here into another folder.
+TEST_F (SettingsFileSafety, ALinkToADamagedFileStaysALink)
+{
+    const auto store = filetest::home().getChildFile ("dotfiles");
+    const auto target = store.getChildFile ("tavik-settings.xml");
+    const juce::MemoryBlock tooLarge ((size_t) 5 << 20, true);
+    for (const auto& damaged : { juce::MemoryBlock ("not a value tree", 16), tooLarge })
+    {
+        model::getAppDataFolder().deleteRecursively();
+        store.deleteRecursively();
+        ASSERT_TRUE (model::getAppDataFolder().createDirectory());
+        ASSERT_TRUE (store.createDirectory());
+        ASSERT_TRUE (target.replaceWithData (damaged.getData(), damaged.getSize()));
+        ASSERT_EQ (chmod (target.getFullPathName().toRawUTF8(), 0640), 0);
+        ASSERT_EQ (symlink ("../../../dotfiles/tavik-settings.xml", file.getFullPathName().toRawUTF8()), 0);
+        ASSERT_TRUE (file.existsAsFile());
+
+        model::Settings s;
+        const auto saved = s.toggleFavouritePreset ("Bass", "Aero");
+        EXPECT_TRUE (saved) << saved.message;
+
+        EXPECT_TRUE (file.isSymbolicLink());
+        EXPECT_EQ (file.getLinkedTarget(), target);
+        EXPECT_EQ (onDisk().size(), 1u);
+        EXPECT_EQ (store.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
+
+        const auto kept = model::getAppDataFolder().findChildFiles (juce::File::findFiles, false, "settings.xml.damaged-*");
+        ASSERT_EQ (kept.size(), 1);
+        EXPECT_FALSE (kept[0].isSymbolicLink());
+        juce::MemoryBlock keptContent;
+        ASSERT_TRUE (kept[0].loadFileAsData (keptContent));
+        EXPECT_EQ (keptContent, damaged);
+        struct stat info {};
+        ASSERT_EQ (stat (kept[0].getFullPathName().toRawUTF8(), &info), 0);
+        EXPECT_EQ (info.st_mode & 0777, 0640u);
+        EXPECT_TRUE (saved.message.contains (kept[0].getFullPathName())) << saved.message;
+    }
+}

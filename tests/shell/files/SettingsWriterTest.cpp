@@ -3,7 +3,9 @@
 #include "shell/ControllerFixture.h"
 #include "shell/editor/PresetBrowserContents.h"
 #include "shell/model/AppDataFolder.h"
+#include "shell/model/KeptSettingsChanges.h"
 #include "shell/model/Settings.h"
+#include "support/RaceWorkers.h"
 
 #include <atomic>
 #include <chrono>
@@ -69,6 +71,25 @@ model::Favorites starsOnDisk()
     model::Settings s;
     s.load();
     return s.favoritesPresets;
+}
+
+// What settings.xml itself holds, without what is kept beside it.
+model::Settings settingsFileAlone()
+{
+    model::Settings s;
+    juce::MemoryBlock data;
+    if (model::Settings::getDefaultSettingsFile().loadFileAsData (data))
+        s.loadFromData (data.getData(), data.getSize());
+    return s;
+}
+
+juce::StringArray filesBesideTheSettings()
+{
+    juce::StringArray names;
+    for (const auto& f : model::getAppDataFolder().findChildFiles (juce::File::findFiles, false))
+        names.add (f.getFileName());
+    names.sort (false);
+    return names;
 }
 
 bool holdsAll (const model::Favorites& stars, const std::vector<std::pair<std::string, std::string>>& wanted)
@@ -270,4 +291,74 @@ TEST_F (SettingsWriting, WriterStress)
     otherSaver.join();
     EXPECT_TRUE (holdsAll (starsOnDisk(), wanted));
     EXPECT_EQ (starsOnDisk().size(), wanted.size());
+}
+
+// The only instance of a process closing (a host quitting) while another program held the lock
+// used to drop its pending stars without a word: none reached the file once the lock was free,
+// none showed at the next start. They are kept beside the file and merged at the next start,
+// as the user left them: a star cleared before closing stays cleared.
+TEST_F (SettingsWriting, StarsOfTheLastInstanceClosingWhileTheLockIsHeldReachTheNextStart)
+{
+    ASSERT_TRUE (model::Settings().toggleFavouritePreset ("Pads", "Stored Before"));
+    {
+        LockHeldElsewhere other (lockFile);
+        ASSERT_TRUE (other.held);
+        model::Settings closing;
+        closing.load();
+        closing.storeFavouritePreset ("Bass", "First", {});
+        closing.storeFavouritePreset ("Bass", "Second", {});
+        closing.storeFavouritePreset ("Pads", "Stored Before", {}); // shown: cleared
+    }
+
+    shelltest::Controller restarted;
+    auto& settings = restarted.controller().plugin.settings;
+    const auto expected = model::Favorites { { { "Bass", "First" }, { "Bass", "Second" } } };
+    EXPECT_EQ (settings.favoritesPresets, expected);
+    ASSERT_TRUE (settings.waitUntilStored (5000));
+    shelltest::pump();
+    EXPECT_EQ (settingsFileAlone().favoritesPresets, expected);
+    EXPECT_EQ (settings.favoritesPresets, expected);
+    EXPECT_EQ (filesBesideTheSettings(), juce::StringArray ("settings.xml", "settings.xml.lock"));
+}
+
+// Two processes whose windows close while a third program holds the lock: each keeps its own
+// stars (no name is shared), and the next write merges both.
+TEST_F (SettingsWriting, TwoProcessesClosingWhileTheLockIsHeldKeepTheirStarsApart)
+{
+    {
+        LockHeldElsewhere other (lockFile);
+        ASSERT_TRUE (other.held);
+        ASSERT_TRUE (twoRaceWorkersSucceed ({ "close", "first", "20" }, { "close", "second", "20" }, 30000));
+        EXPECT_TRUE (settingsFileAlone().favoritesPresets.empty());
+    }
+
+    model::Settings next;
+    next.load();
+    next.storeFavouritePreset ("Bass", "After", {});
+    ASSERT_TRUE (next.waitUntilStored (5000));
+    const auto stars = settingsFileAlone().favoritesPresets;
+    EXPECT_EQ (stars.size(), 41u);
+    for (int i = 0; i < 20; ++i)
+        for (const auto* tag : { "first-", "second-" })
+            EXPECT_GE (stars.find ("Race", tag + std::to_string (i)), 0) << tag << i;
+    EXPECT_EQ (filesBesideTheSettings(), juce::StringArray ("settings.xml", "settings.xml.lock"));
+}
+
+// A click waiting for the lock and a change another process kept meanwhile go in by when they
+// were made: here the other process cleared the star after this window set it.
+TEST_F (SettingsWriting, WaitingClicksAndKeptChangesGoInTheOrderTheyWereMade)
+{
+    LockHeldElsewhere other (lockFile);
+    ASSERT_TRUE (other.held);
+    model::Settings window;
+    window.storeFavouritePreset ("Bass", "Both", {});
+    auto cleared = model::SettingsChange::star ("Bass", "Both", false);
+    cleared.madeAt += 1000;
+    ASSERT_TRUE (model::KeptSettingsChanges::keep (file, { cleared }));
+    other.release();
+
+    ASSERT_TRUE (window.waitUntilStored (5000));
+    shelltest::pump();
+    EXPECT_LT (settingsFileAlone().favoritesPresets.find ("Bass", "Both"), 0);
+    EXPECT_LT (window.favoritesPresets.find ("Bass", "Both"), 0);
 }

@@ -30,6 +30,13 @@
 # the component remembered from the last loss, even when the click had just given it to a text
 # field: every key typed into that field went to the button clicked before.
 #
+# juce_x11_error_trap.patch: the window asked the X server about windows of other clients (the
+# host's, the window manager's frame: whether the focus is inside it, whether a moved window is
+# its parent), read their properties, and took the focus for its own while the host could hide
+# it. Any of those windows can go between two requests, and in a plug-in the error handler is the
+# host's, one for the whole process: Ardour (GTK) ended on such an error when the window was
+# closed. Those requests now run under a trap that keeps this display's errors from the host.
+#
 # Patched files: our code and the other modules include a module's headers from the original
 # folder, so a patch may change a module's .cpp files, and only those of its headers that the
 # module's header does not reach (juce_LinuxMessageThread.h, included by the VST3 wrapper alone).
@@ -229,4 +236,5 @@ tavik_patch_juce_module(juce_core ${TAVIK_JUCE_PATCHES_DIR}/juce_javascript_limi
 tavik_patch_juce_module(juce_events ${TAVIK_JUCE_PATCHES_DIR}/juce_timer_thread_sleep.patch)
 tavik_patch_juce_module(juce_gui_basics
                         ${TAVIK_JUCE_PATCHES_DIR}/juce_desktop_mouse_poll.patch
-                        ${TAVIK_JUCE_PATCHES_DIR}/juce_focus_gain_keeps_new_focus.patch)
+                        ${TAVIK_JUCE_PATCHES_DIR}/juce_focus_gain_keeps_new_focus.patch
+                        ${TAVIK_JUCE_PATCHES_DIR}/juce_x11_error_trap.patch)

@@ -11,10 +11,13 @@
 # $HOME/.vst3 (see idle_cpu.lua); run with HOME pointing at a home that holds the right build:
 #   asan    the AddressSanitizer build of the bundle (tools/build.sh asan --target TavikSynth_VST3);
 #           the sanitizer's runtime is preloaded into the export tool. Ardour's own leaks are
-#           not reported (detect_leaks=0).
+#           not reported (detect_leaks=0). (Ardour 7.3's export tool from Debian hangs in its
+#           start-up with the runtime preloaded, before it loads a plug-in: such rounds end
+#           at the timeout.)
 #   malloc  a build without a sanitizer; glibc's heap checks are on (libc_malloc_debug with
 #           glibc.malloc.check=3), which abort on a double free or a damaged heap.
-# The two checks cannot run in one process. Logs of failed rounds are kept in $OUT.
+# The two checks cannot run in one process. An export that has not ended after TIMEOUT seconds
+# (default 120) is stopped and counted. Logs of failed rounds are kept in $OUT.
 set -uo pipefail
 check=${CHECK:-none}
 rounds=${ROUNDS:-20}
@@ -46,7 +49,7 @@ for round in $(seq 1 "$rounds"); do
         rm -rf "$copy"
         cp -a "$session" "$copy"
         log="$work/log"
-        env $checks LD_PRELOAD="$preload" timeout 300 "$tool" "$copy" s >"$log" 2>&1
+        env $checks LD_PRELOAD="$preload" timeout "${TIMEOUT:-120}" "$tool" "$copy" s >"$log" 2>&1
         status=$?
         total=$((total + 1))
         wav="$copy/export/session.wav"

@@ -38,6 +38,13 @@
 # whatever X server ran there (its end ended the host). No display is opened unless one is named;
 # a window asked for then stays off screen, and JUCE says it cannot open one.
 #
+# juce_x11_error_trap.patch: the window asked the X server about windows of other clients (the
+# host's, the window manager's frame: whether the focus is inside it, whether a moved window is
+# its parent), read their properties, and took the focus for its own while the host could hide
+# it. Any of those windows can go between two requests, and in a plug-in the error handler is the
+# host's, one for the whole process: Ardour (GTK) ended on such an error when the window was
+# closed. Those requests now run under a trap that keeps this display's errors from the host.
+#
 # Patched files: our code and the other modules include a module's headers from the original
 # folder, so a patch may change a module's .cpp files, and only those of its headers that the
 # module's header does not reach (juce_LinuxMessageThread.h, included by the VST3 wrapper alone).
@@ -272,4 +279,5 @@ tavik_patch_juce_module(juce_events ${TAVIK_JUCE_PATCHES_DIR}/juce_timer_thread_
 tavik_patch_juce_module(juce_gui_basics
                         ${TAVIK_JUCE_PATCHES_DIR}/juce_desktop_mouse_poll.patch
                         ${TAVIK_JUCE_PATCHES_DIR}/juce_focus_gain_keeps_new_focus.patch
-                        ${TAVIK_JUCE_PATCHES_DIR}/juce_no_display_fallback.patch)
+                        ${TAVIK_JUCE_PATCHES_DIR}/juce_no_display_fallback.patch
+                        ${TAVIK_JUCE_PATCHES_DIR}/juce_x11_error_trap.patch)

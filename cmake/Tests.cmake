@@ -29,6 +29,11 @@ target_link_libraries(tavik_tests PRIVATE GTest::gtest)
 target_include_directories(tavik_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 target_precompile_headers(tavik_tests PRIVATE <gtest/gtest.h> ${TAVIK_JUCE_HEADERS})
 set_target_properties(tavik_tests PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+# A test that includes JUCE's X declarations is compiled on its own: they come with the module's
+# header (which the precompiled one holds without them), and with the X headers, whose macros
+# (None, Status...) would reach the other files of a batch.
+set_source_files_properties(${CMAKE_SOURCE_DIR}/tests/shell/editor/HostWindowsGoneTest.cpp
+    PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON SKIP_PRECOMPILE_HEADERS ON)
 # In a batch each test file is an included file, and GCC would warn that a test's fixture in
 # the file's anonymous namespace has "internal linkage in a header".
 target_compile_options(tavik_tests PRIVATE -Wno-subobject-linkage)

@@ -45,6 +45,14 @@
 # host's, one for the whole process: Ardour (GTK) ended on such an error when the window was
 # closed. Those requests now run under a trap that keeps this display's errors from the host.
 #
+# juce_linux_buffered_input.patch and juce_x11_buffered_events.patch: a request that waits for
+# the X server's reply (XSync, a geometry query) makes Xlib read the events before the reply into
+# its own queue. Made in a timer or a repaint, it left them there, and the host's loop, which
+# waits on the connection's descriptor, did not hand them over until more input came: a closed
+# tooltip's image stayed on the window while the pointer was still, and a drag of the resize
+# corner could end without its release. The event loop now handles such input after each of its
+# callbacks (the X11 layer tells it how to see it; the two patches go together).
+#
 # Patched files: our code and the other modules include a module's headers from the original
 # folder, so a patch may change a module's .cpp files, and only those of its headers that the
 # module's header does not reach (juce_LinuxMessageThread.h, included by the VST3 wrapper alone).
@@ -275,9 +283,12 @@ tavik_patch_juce_module(juce_audio_plugin_client
 # their arguments, and values freed one after another (a deep chain freed in place overflowed
 # the stack).
 tavik_patch_juce_module(juce_core ${TAVIK_JUCE_PATCHES_DIR}/juce_javascript_limits.patch)
-tavik_patch_juce_module(juce_events ${TAVIK_JUCE_PATCHES_DIR}/juce_timer_thread_sleep.patch)
+tavik_patch_juce_module(juce_events
+                        ${TAVIK_JUCE_PATCHES_DIR}/juce_timer_thread_sleep.patch
+                        ${TAVIK_JUCE_PATCHES_DIR}/juce_linux_buffered_input.patch)
 tavik_patch_juce_module(juce_gui_basics
                         ${TAVIK_JUCE_PATCHES_DIR}/juce_desktop_mouse_poll.patch
                         ${TAVIK_JUCE_PATCHES_DIR}/juce_focus_gain_keeps_new_focus.patch
                         ${TAVIK_JUCE_PATCHES_DIR}/juce_no_display_fallback.patch
-                        ${TAVIK_JUCE_PATCHES_DIR}/juce_x11_error_trap.patch)
+                        ${TAVIK_JUCE_PATCHES_DIR}/juce_x11_error_trap.patch
+                        ${TAVIK_JUCE_PATCHES_DIR}/juce_x11_buffered_events.patch)

@@ -33,6 +33,7 @@ set_target_properties(tavik_tests PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SI
 # header (which the precompiled one holds without them), and with the X headers, whose macros
 # (None, Status...) would reach the other files of a batch.
 set_source_files_properties(${CMAKE_SOURCE_DIR}/tests/shell/editor/HostWindowsGoneTest.cpp
+                            ${CMAKE_SOURCE_DIR}/tests/shell/editor/XEventsReadAheadTest.cpp
     PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON SKIP_PRECOMPILE_HEADERS ON)
 # In a batch each test file is an included file, and GCC would warn that a test's fixture in
 # the file's anonymous namespace has "internal linkage in a header".

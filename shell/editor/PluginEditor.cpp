@@ -16,14 +16,8 @@ TavikStudioAudioProcessorEditor::TavikStudioAudioProcessorEditor (TavikStudioAud
       controllerRef (p.mainController)
 {
     sizeLimits.setSizeLimits (minWidth, minHeight, maxWidth, maxHeight);
-    // A drag of the corner that leaves the kept size as it was (back where it started) is no edit.
     sizeLimits.onDragStart = [this] { keptSizeBeforeDrag = keptSize(); };
-    sizeLimits.onDragEnd = [this]
-    {
-        if (keptSize() != keptSizeBeforeDrag)
-            if (auto controller = lockController())
-                controller->notifyStateChanged();
-    };
+    sizeLimits.onDragEnd = [this] { endCornerDrag (true); };
     addAndMakeVisible (resizeCorner);
     resizeCorner.setAlpha (0.5f);
 
@@ -60,6 +54,10 @@ TavikStudioAudioProcessorEditor::TavikStudioAudioProcessorEditor (TavikStudioAud
 
 TavikStudioAudioProcessorEditor::~TavikStudioAudioProcessorEditor()
 {
+    // A host may close the window while the corner is held: what the drag chose is still told.
+    if (sizeLimits.isDragging())
+        endCornerDrag (false);
+
     ProcessBroadcast::removeListener (this);
     processor.detachConsole (&debugerComponent);
 
@@ -101,6 +99,24 @@ void TavikStudioAudioProcessorEditor::keepSize (juce::Point<int> size)
     }
 }
 
+void TavikStudioAudioProcessorEditor::endCornerDrag (bool windowStays)
+{
+    const auto chosen = sizeLimits.getChosenSize();
+    if (chosen.isOrigin())
+        return; // a click on the corner that moved nothing
+
+    keepSize (chosen);
+    // A host that follows the window may have sent an older size back during the drag: the
+    // window ends at the size the user dragged it to, the size the project keeps.
+    if (windowStays && getLocalBounds().getBottomRight() != chosen)
+        setSize (chosen.x, chosen.y);
+
+    // A drag back where it started is no edit.
+    if (keptSize() != keptSizeBeforeDrag)
+        if (auto controller = lockController())
+            controller->notifyStateChanged();
+}
+
 void TavikStudioAudioProcessorEditor::setOpenGl (bool on)
 {
     if (on)
@@ -132,10 +148,12 @@ void TavikStudioAudioProcessorEditor::initialise()
 void TavikStudioAudioProcessorEditor::resized()
 {
     const int w = getWidth(), h = getHeight();
-    // The host is told once the drag ends. What the host sizes the window to is not kept: an
-    // embedding host first gives it its socket's size (1 x 1), then the size it had.
-    if (sizeLimits.isDragging())
-        keepSize ({ w, h });
+    // What the host sizes the window to is not kept: an embedding host first gives it its
+    // socket's size (1 x 1), then the size it had, and a host that follows the window may echo
+    // an older size during a drag. The project follows the corner; the host is told once the
+    // drag ends.
+    if (sizeLimits.isDragging() && ! sizeLimits.getChosenSize().isOrigin())
+        keepSize (sizeLimits.getChosenSize());
 
     if (masterEditor != nullptr && masterEditor->getParentComponent() == this)
         masterEditor->setBounds (0, 0, w, h);

@@ -61,6 +61,9 @@ private:
     // The size the project keeps for the window: the user's choice with the resize corner.
     juce::Point<int> keptSize() const;
     void keepSize (juce::Point<int> size);
+    // Keeps the size the corner chose and tells the host if it changed; with windowStays the
+    // window is also brought to that size (a host's echo may have left it at another).
+    void endCornerDrag (bool windowStays);
 
     std::shared_ptr<juce::AudioProcessorEditor> masterEditor;
     std::weak_ptr<MainController> controllerRef;

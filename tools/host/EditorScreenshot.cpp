@@ -1,9 +1,12 @@
 #include "tools/host/EditorScreenshot.h"
 
+#include "tools/common/MessageLoop.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 #include <iostream>
+#include <set>
 
 namespace
 {
@@ -55,7 +58,10 @@ juce::uint8 channel (unsigned long pixel, unsigned long mask)
     return (juce::uint8) (value * 255 / max);
 }
 
-// The screen's pixels inside `area`, read from the X server's root window.
+} // namespace
+
+namespace EditorScreenshot
+{
 juce::Image grabScreen (juce::Rectangle<int> area, juce::String& error)
 {
     Display* display = XOpenDisplay (nullptr);
@@ -103,14 +109,23 @@ juce::Image grabScreen (juce::Rectangle<int> area, juce::String& error)
     return image;
 }
 
-void pump (int ms)
+bool waitUntilDrawn (juce::Component& content, int timeoutMs)
 {
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (ms);
+    // Until the plug-in has built its body the window shows one colour (the loading text sits
+    // in its middle); the tool bar along its top edge has many.
+    const auto toolBarShows = [&content]
+    {
+        juce::String ignored;
+        const auto strip = grabScreen (content.getScreenBounds().withHeight (juce::jmin (38, content.getHeight())), ignored);
+        std::set<juce::uint32> colours;
+        for (int y = 0; y < strip.getHeight(); y += 2)
+            for (int x = 0; x < strip.getWidth() && colours.size() < 8; x += 2)
+                colours.insert (strip.getPixelAt (x, y).getARGB());
+        return colours.size() >= 8;
+    };
+    return MessageLoop::pumpUntil (toolBarShows, timeoutMs);
 }
-} // namespace
 
-namespace EditorScreenshot
-{
 void logXErrors()
 {
     XSetErrorHandler (logXError);
@@ -142,7 +157,8 @@ Result capture (juce::AudioPluginInstance& instance, const juce::File& png, int 
         if (window == nullptr)
             return result;
         result.opened = true;
-        pump (settleMs);
+        result.drawn = waitUntilDrawn (*window->getContentComponent(), drawnWithinMs);
+        MessageLoop::pump (settleMs);
         auto* content = window->getContentComponent();
         result.size = content->getLocalBounds();
 
@@ -158,15 +174,15 @@ Result capture (juce::AudioPluginInstance& instance, const juce::File& png, int 
                 result.error = "cannot write " + png.getFullPathName();
         }
     } // closing the window deletes the view
-    pump (100);
+    MessageLoop::pump (100);
 
     // A DAW closes and reopens the window often: the plug-in must give a view again.
     if (auto again = openHostWindow (instance, result.error))
     {
         result.reopened = true;
-        pump (settleMs / 2);
+        MessageLoop::pump (settleMs / 2);
     }
-    pump (100);
+    MessageLoop::pump (100);
     return result;
 }
 } // namespace EditorScreenshot

@@ -4,7 +4,7 @@
 //   tavik_host <bundle.vst3> [--midi file.mid] [--out out.wav] [--seconds s] [--rate hz]
 //              [--block n] [--save-state file] [--restore-state file] [--check]
 //              [--damaged-states n] [--editor-png out.png] [--settle ms] [--idle-cpu s]
-//              [--check-notices] [--check-no-display]
+//              [--check-notices] [--check-tooltip-trace] [--check-no-display]
 //
 // --check also verifies the identity, that the render is finite and audible, that a
 // saved state restored into a fresh instance renders the same, and that every program the
@@ -16,9 +16,11 @@
 // The forms include synth states nested deep enough to overflow a recursive XML parser.
 //
 // --editor-png out.png opens the plug-in's window through the host interface in a real
-// desktop window (an X display is needed: run under xvfb-run on a headless machine), lets
-// it settle for --settle ms (default 1500), saves a screenshot of it, then closes it and
-// checks that the plug-in gives a window again; it fails when either window is refused.
+// desktop window (an X display is needed: run under xvfb-run on a headless machine), waits
+// until its tool bar shows, lets it settle for --settle ms more (default 1500), saves a
+// screenshot of it, then closes it and checks that the plug-in gives a window again; it fails
+// when either window is refused or the first is not drawn. Without a first window the checks
+// that need one are reported as not run.
 // With --restore-state the state is restored before the window opens, as when a project is
 // reopened.
 //
@@ -28,6 +30,11 @@
 // window is open, for turning the volume knob, and once each for choosing the next preset and
 // for a drag of the resize corner, with real pointer input (an X display with XTest is needed).
 // It does nothing else.
+//
+// --check-tooltip-trace rests the pointer on a control of the window until its tooltip shows,
+// then moves it to an empty spot and keeps it still: what the tooltip covered must be painted
+// anew within 5 s, with no further input (an X display with XTest is needed). It does nothing
+// else.
 //
 // --check-no-display drops DISPLAY and checks that nothing connects to an X server: loading,
 // rendering, saving and restoring, the plug-in building its editor, and asking for a window, which
@@ -50,6 +57,7 @@
 #include "tools/host/IdleCost.h"
 #include "tools/host/NoDisplayCheck.h"
 #include "tools/host/ProgramLists.h"
+#include "tools/host/TooltipTrace.h"
 
 #include <cmath>
 #include <cstring>
@@ -65,6 +73,7 @@ struct Options
     int block = 512;
     bool check = false;
     bool checkNotices = false;
+    bool checkTooltipTrace = false;
     bool checkNoDisplay = false;
     int damagedStates = 0;
     double idleSeconds = 0.0;
@@ -92,6 +101,7 @@ bool parse (int argc, char** argv, Options& o)
         else if (a == "--restore-state") o.restoreState = absoluteFile (next());
         else if (a == "--check") o.check = true;
         else if (a == "--check-notices") o.checkNotices = true;
+        else if (a == "--check-tooltip-trace") o.checkTooltipTrace = true;
         else if (a == "--check-no-display") o.checkNoDisplay = true;
         else if (a == "--damaged-states") o.damagedStates = next().getIntValue();
         else if (a == "--editor-png") o.editorPng = absoluteFile (next());
@@ -258,6 +268,8 @@ int run (const Options& o, NoDisplayCheck::DisplayZeroTrap& trap)
 
     if (o.checkNotices)
         return checkNotices (*session);
+    if (o.checkTooltipTrace)
+        return TooltipTrace::check (*session);
 
     Checker check;
     const auto id = session->getIdentity();
@@ -289,12 +301,21 @@ int run (const Options& o, NoDisplayCheck::DisplayZeroTrap& trap)
     {
         const auto shot = EditorScreenshot::capture (session->getInstance(), o.editorPng, o.settleMs);
         check.expect (shot.opened, "the plug-in's window opens: " + shot.error);
-        check.expect (shot.saved, "the screenshot is saved: " + shot.error);
-        check.expect (shot.reopened, "the plug-in gives an editor view again after it was closed");
+        if (shot.opened)
+        {
+            check.expect (shot.drawn, "the window shows its tool bar within " + juce::String (EditorScreenshot::drawnWithinMs / 1000) + " s");
+            check.expect (shot.saved, "the screenshot is saved: " + shot.error);
+            check.expect (shot.reopened, "the plug-in gives an editor view again after it was closed");
+        }
+        else
+        {
+            // Without a first window there is nothing to draw, save or close and open again.
+            std::cout << "editor:     not run: the drawing, the screenshot and the reopening (no window)\n";
+        }
         if (shot.saved)
             std::cout << "editor:     " << shot.size.getWidth() << " x " << shot.size.getHeight() << ", screenshot "
                       << o.editorPng.getFullPathName() << "\n";
-        if (! shot.opened || ! shot.saved || ! shot.reopened)
+        if (! shot.opened || ! shot.drawn || ! shot.saved || ! shot.reopened)
             std::cout << "editor: FAILED\n";
     }
 
@@ -385,7 +406,7 @@ int main (int argc, char** argv)
         std::cerr << "usage: tavik_host <bundle.vst3> [--midi file.mid] [--out out.wav] [--seconds s] [--rate hz] [--block n]\n"
                      "                  [--save-state file] [--restore-state file] [--check] [--damaged-states n]\n"
                      "                  [--editor-png out.png] [--settle ms] [--idle-cpu s] [--check-notices]\n"
-                     "                  [--check-no-display]\n";
+                     "                  [--check-tooltip-trace] [--check-no-display]\n";
         return 2;
     }
 

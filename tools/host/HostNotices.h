@@ -13,6 +13,10 @@ namespace HostNotices
 // not merged), or exactly once (a resize is told when the drag ends).
 enum class Wanted { none, some, once };
 
+// How long the plug-in may take to tell the host of a user's act, and how long no notice must
+// come before a step counts as done (the plug-in's coalescing interval is 300 ms).
+constexpr int toldWithinMs = 20000, quietMs = 800;
+
 struct Step
 {
     juce::String what;

@@ -2,6 +2,7 @@
 
 #include "tools/common/OfflineRender.h"
 #include "tools/host/EditorScreenshot.h"
+#include "tools/common/MessageLoop.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -15,10 +16,7 @@
 
 namespace
 {
-void pump (int ms)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (ms);
-}
+using MessageLoop::pump;
 
 juce::String lastError()
 {

@@ -4,9 +4,11 @@
 #include "shell/PluginProcessor.h"
 #include "shell/editor/MasterEditor.h"
 #include "shell/editor/PluginEditor.h"
+#include "tools/common/MessageLoop.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <memory>
 
 namespace shelleditortest
@@ -14,6 +16,13 @@ namespace shelleditortest
 inline void pump (int ms = 30)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil (ms);
+}
+
+// Runs the message loop until `done` holds, at most timeoutMs (generous: a busy machine is
+// slow); says whether it held.
+inline bool pumpUntil (const std::function<bool()>& done, int timeoutMs = 10000)
+{
+    return MessageLoop::pumpUntil (done, timeoutMs);
 }
 
 inline juce::MouseEvent mouseAt (juce::Component& c, juce::Point<int> at, juce::ModifierKeys mods, int clicks = 1,

@@ -58,6 +58,7 @@ struct Window
     {
         editor->addToDesktop (0);
         editor->setVisible (true);
+        pumpUntil ([this] { return editor->isShowing(); });
         pump (100);
     }
     ~Window()
@@ -84,6 +85,8 @@ TEST (EditorTimersInAWindow, NothingTicksWhileTheWindowIsNotShowingAndTheDisplay
         {
             Window w (processor);
             auto& window = dynamic_cast<TavikStudioAudioProcessorEditor&> (*w.editor);
+            // The body is built, and the synthesizer's editor shown, a few turns of the loop later.
+            pumpUntil ([&] { return countOf (runningTimers (window), "FiltRespComp") == 2; });
             ASSERT_NE (window.getMasterEditor(), nullptr);
             const auto running = runningTimers (window);
             EXPECT_EQ (countOf (running, "FiltRespComp"), 2) << "round " << round;
@@ -103,7 +106,7 @@ TEST (EditorTimersInAWindow, NothingTicksWhileTheWindowIsNotShowingAndTheDisplay
 
         // Closed: the body and the synthesizer's editor live on, but nothing of them ticks.
         ASSERT_NE (processor.keptEditor, nullptr);
-        pump (300); // animations started by the closing settle
+        pumpUntil ([&] { return runningTimers (*processor.keptEditor).empty(); }); // animations started by the closing settle
         const auto closed = runningTimers (*processor.keptEditor);
         EXPECT_TRUE (closed.empty()) << closed.size() << " timers, the first " << (closed.empty() ? "" : closed[0]);
         EXPECT_EQ (ours.getReferenceCount(), 1) << "the tooltip window (which polls the pointer) is let go";

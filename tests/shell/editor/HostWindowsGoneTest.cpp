@@ -13,6 +13,8 @@
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "tools/common/MessageLoop.h"
+
 #include <functional>
 
 namespace
@@ -197,6 +199,7 @@ TEST (HostWindowsInAWindow, WindowsDestroyedOrUnmappedByTheHostMidRequestReachNo
         pluginWindow.setSize (400, 300);
         pluginWindow.addToDesktop (0, (void*) host.window);
         pluginWindow.setVisible (true);
+        ASSERT_TRUE (MessageLoop::pumpUntil ([&] { return pluginWindow.isShowing(); }, 10000)) << c.name;
         pump (200);
         ASSERT_NE (pluginWindow.getPeer(), nullptr) << c.name;
 
@@ -208,7 +211,9 @@ TEST (HostWindowsInAWindow, WindowsDestroyedOrUnmappedByTheHostMidRequestReachNo
             errorsReachingTheHost.clear();
 
             c.trigger (host, pluginWindow);
-            pump (300);
+            // Until the window has made the request the host acts before.
+            MessageLoop::pumpUntil ([] { return ! hostActsBefore; }, 10000);
+            pump (50);
             X11Symbols::getInstance()->xSync (display, False);
 
             EXPECT_FALSE (hostActsBefore) << c.name << ": the window never made the request";

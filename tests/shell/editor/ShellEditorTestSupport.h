@@ -9,6 +9,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <stdexcept>
 #include <memory>
 
 namespace shelleditortest
@@ -38,9 +39,12 @@ inline juce::MouseEvent mouseAt (juce::Component& c, juce::Point<int> at, juce::
 // A plug-in instance with its window open the way a host opens it, the deferred part done.
 struct OpenWindow
 {
+    // The body is built one turn of the message loop after the window: waits for it.
     OpenWindow()
     {
         editor.reset (processor.createEditorIfNeeded());
+        if (! pumpUntil ([this] { return window().getMasterEditor() != nullptr; }))
+            throw std::runtime_error ("the window did not build its body");
         pump();
     }
 

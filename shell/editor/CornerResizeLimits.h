@@ -29,7 +29,7 @@ public:
     void applyBoundsToComponent (juce::Component& component, juce::Rectangle<int> bounds) override
     {
         if (dragging)
-            chosenSize = bounds.getBottomRight() - bounds.getPosition();
+            chosenSize = { bounds.getWidth(), bounds.getHeight() };
         juce::ComponentBoundsConstrainer::applyBoundsToComponent (component, bounds);
     }
 

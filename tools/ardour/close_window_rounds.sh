@@ -27,15 +27,7 @@ work=$(mktemp -d /tmp/tavik-close-work.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$out"
 
-find_window() { # pattern, tries of 0.2 s
-    local found=""
-    for _ in $(seq 1 "$2"); do
-        found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)
-        [ -n "$found" ] && break
-        sleep 0.2
-    done
-    echo "$found"
-}
+source "$(dirname "$0")/find_window.sh"
 
 ended=0
 for round in $(seq 1 "$rounds"); do
